@@ -1,0 +1,35 @@
+#pragma once
+// The desktop game's command line.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+/// A frame to write at a moment of game time.
+struct ScreenshotRequest {
+    double time = 0;
+    std::string path;
+};
+
+/// Everything the command line can ask for.
+struct Options {
+    std::optional<unsigned> seed;          // --seed N: replay every random draw
+    std::string dataDir;                   // --data-dir DIR: the writable directory (a fresh profile)
+    bool headless = false;                 // --headless: no window, null renderer
+    std::optional<double> runFor;          // --run-for SECONDS: then quit cleanly
+    std::string scriptPath;                // --script FILE: the scripted driver (headless)
+    int width = 0, height = 0;             // --size WxH: the device frame in pixels
+    std::vector<ScreenshotRequest> screenshots;  // --screenshot T:FILE.png, repeatable
+    bool showcase = false;                 // --showcase: the engine's test scene
+    std::vector<std::string> hostOptions;  // --host-KEY=VALUE: settings of the desktop host simulator
+    bool help = false;
+};
+
+/// Reads `args` (without the program name); on a mistake returns nothing and sets `error`.
+std::optional<Options> parseCommandLine(const std::vector<std::string>& args, std::string& error);
+
+/// The usage text printed by --help.
+std::string usageText();
+
+}  // namespace desktop

@@ -1,0 +1,107 @@
+// The desktop game: a window you can play with the mouse, or headless for tests, bots and benchmarks.
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "DemoApplication.h"
+#include "eng/Director.h"
+#include "eng/FileUtils.h"
+#include "eng/HeadlessStage.h"
+#include "eng/MainThread.h"
+#include "eng/Random.h"
+#include "eng/ScriptDriver.h"
+#include "eng/UserDefault.h"
+
+#ifndef PIP_RESOURCES_DIR_DEFAULT
+#define PIP_RESOURCES_DIR_DEFAULT "resources"
+#endif
+
+namespace {
+
+constexpr double kDefaultHeadlessSeconds = 6.0;
+
+std::string resourcesDirectory() {
+    if (const char* fromEnvironment = std::getenv("PIP_RESOURCES_DIR"); fromEnvironment && *fromEnvironment)
+        return fromEnvironment;
+    return PIP_RESOURCES_DIR_DEFAULT;
+}
+
+bool hasDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+// What the game would do on its way out: flush the settings and wait for the file writer.
+void leaveCleanly(eng::Application& app) {
+    app.applicationDidEnterBackground();
+    eng::UserDefault::getInstance().flush();
+    while (eng::MainThread::waitForPending(std::chrono::milliseconds(500))) eng::MainThread::drainCompletions();
+    eng::Director::getInstance()->reset();
+}
+
+int runHeadless(const desktop::Options& options, eng::Application& app) {
+    eng::Size frame(options.width ? options.width : 1080, options.height ? options.height : 1920);
+    eng::HeadlessStage stage(frame);
+    if (!app.applicationDidFinishLaunching()) {
+        std::fprintf(stderr, "the game did not start\n");
+        return 1;
+    }
+    stage.step();
+    int status = 0;
+    if (!options.scriptPath.empty()) {
+        std::string script = eng::FileUtils::getInstance().getStringFromFile(options.scriptPath);
+        if (script.empty()) {
+            std::fprintf(stderr, "cannot read the script %s\n", options.scriptPath.c_str());
+            status = 1;
+        } else {
+            eng::ScriptDriver driver(stage, std::cout);
+            if (!driver.runScript(script)) status = 1;
+        }
+    } else {
+        double seconds = options.runFor.value_or(kDefaultHeadlessSeconds);
+        // Runs second by second so a game that ends itself stops the run.
+        while (stage.now() + 1e-9 < seconds && !eng::Director::getInstance()->isEndRequested())
+            stage.advance(std::min(1.0, seconds - stage.now()));
+    }
+    std::printf("headless run: %.2f s of game time, %llu frames, seed %u\n", stage.now(),
+                eng::Director::getInstance()->getTotalFrames(), eng::random::currentSeed());
+    leaveCleanly(app);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = desktop::parseCommandLine(args, error);
+    if (!options) {
+        std::fprintf(stderr, "%s\n%s", error.c_str(), desktop::usageText().c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::printf("%s", desktop::usageText().c_str());
+        return 0;
+    }
+    if (options->seed) eng::random::seed(*options->seed);
+    auto& files = eng::FileUtils::getInstance();
+    if (!options->dataDir.empty()) files.setWritablePath(options->dataDir);
+    files.addSearchPath(resourcesDirectory());
+
+    desktop::DemoApplication app;
+    if (options->headless || !options->scriptPath.empty()) return runHeadless(*options, app);
+    if (!hasDisplay()) {
+        std::fprintf(stderr,
+                     "No display was found, so the game cannot open its window.\n"
+                     "Play it headless instead:   ./play --headless --run-for 6\n"
+                     "or in a virtual display:    xvfb-run -a ./play\n");
+        return 3;
+    }
+    std::fprintf(stderr, "The desktop window is not built yet; running headless.\n");
+    return runHeadless(*options, app);
+}

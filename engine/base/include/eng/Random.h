@@ -1,0 +1,17 @@
+#pragma once
+// The one random engine of the game. Every draw goes through it, so a seed replays a whole game.
+#include <cstdint>
+#include <random>
+
+namespace eng::random {
+
+/// The shared Mersenne twister (seeded from the system at start unless `seed` is called).
+std::mt19937& engine();
+/// Restarts the sequence from `value` (the command line's `--seed N`).
+void seed(std::uint32_t value);
+/// The seed the current sequence started from.
+std::uint32_t currentSeed();
+/// A uniform integer from `low` to `high`, both included (`high` below `low` gives `low`).
+int uniformInt(int low, int high);
+
+}  // namespace eng::random

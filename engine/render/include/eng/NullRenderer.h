@@ -1,0 +1,54 @@
+#pragma once
+// The renderer of headless runs: draws nothing, counts everything, and can record what was drawn.
+#include <vector>
+
+#include "eng/Renderer.h"
+
+namespace eng {
+
+/// A renderer without pixels; tests read its record to check what would have been drawn, in order.
+class NullRenderer : public Renderer {
+public:
+    /// One queued quad and the texture it used.
+    struct Record {
+        const Texture2D* texture;
+        Quad quad;
+        int clipDepth;
+        bool isMask;
+    };
+
+    void beginFrame(Size pixels, const Rect& visibleWorld, Color4F clear) override;
+    void endFrame() override;
+    void drawQuads(const Texture2D* texture, const Quad* quads, std::size_t count, BlendFunc blend) override;
+    void drawTriangles(const Texture2D* texture, const Vertex* vertices, std::size_t vertexCount,
+                       const std::uint16_t* indices, std::size_t indexCount, BlendFunc blend) override;
+    void beginClipMask(float alphaThreshold, bool inverted) override;
+    void beginClipContent() override;
+    void endClip() override;
+    void pushScissor(const Rect& worldRect) override;
+    void popScissor() override;
+    bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
+    const RenderStats& getLastFrameStats() const override { return lastStats; }
+
+    /// Keeps a record of every quad of the next frames (off by default, to stay cheap).
+    void setRecording(bool value) { recording = value; }
+    /// The quads of the last finished frame, in drawing order (empty unless recording).
+    const std::vector<Record>& getLastFrameRecords() const { return lastRecords; }
+    /// How deep clips and scissors are nested right now (0 outside a frame when balanced).
+    int getClipDepth() const { return clipDepth; }
+    int getScissorDepth() const { return static_cast<int>(scissors.size()); }
+
+private:
+    void countBatch(const Texture2D* texture, BlendFunc blend);
+    RenderStats stats, lastStats;
+    std::vector<Record> records, lastRecords;
+    std::vector<Rect> scissors;
+    bool recording = false;
+    bool maskMode = false;
+    int clipDepth = 0;
+    const Texture2D* batchTexture = nullptr;
+    BlendFunc batchBlend{0, 0};
+    bool batchOpen = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,184 @@
+#include "eng/Director.h"
+
+#include <unordered_map>
+
+#include "eng/MainThread.h"
+#include "eng/NullRenderer.h"
+#include "eng/Scene.h"
+
+namespace eng {
+
+Director* Director::getInstance() {
+    static Director director;
+    return &director;
+}
+
+Director::Director() : renderer(std::make_unique<NullRenderer>()) {
+    // Touches go to node-bound listeners front-most first: the order is read off the running scene
+    // at the moment of dispatch, so it always matches what the player sees.
+    eventDispatcher.setGraphOrderProvider([this]() {
+        std::unordered_map<const Node*, int> order;
+        if (!runningScene) return order;
+        int index = 0;
+        runningScene->walk([&](Node* node) {
+            if (node->isRunning()) order[node] = index++;
+        });
+        return order;
+    });
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    if (runningScene) {
+        replaceScene(scene);
+        return;
+    }
+    nextScene = scene;
+    applyNextScene();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    nextScene = scene;
+}
+
+void Director::applyNextScene() {
+    if (!nextScene) return;
+    RefPtr<Scene> incoming = nextScene;
+    nextScene = nullptr;
+    if (runningScene) {
+        RefPtr<Scene> outgoing = runningScene;
+        outgoing->onExitTransitionDidStart();
+        outgoing->onExit();
+        outgoing->cleanup();
+    }
+    runningScene = incoming;
+    incoming->onEnter();
+    incoming->onEnterTransitionDidFinish();
+}
+
+void Director::setFrameSize(const Size& pixels) {
+    frameSize = pixels;
+    setDesignResolutionSize(designSize.width, designSize.height, policy);
+}
+
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy resolutionPolicy) {
+    designSize = Size(width, height);
+    policy = resolutionPolicy;
+    if (frameSize.width <= 0 || frameSize.height <= 0 || width <= 0 || height <= 0) {
+        winSize = designSize;
+        frameScale = 1;
+        return;
+    }
+    if (policy == ResolutionPolicy::FIXED_WIDTH) {
+        frameScale = frameSize.width / width;
+        winSize = Size(width, frameSize.height / frameScale);
+    } else {
+        frameScale = frameSize.height / height;
+        winSize = Size(frameSize.width / frameScale, height);
+    }
+}
+
+Vec2 Director::frameToDesign(const Vec2& pixel) const {
+    return {pixel.x / frameScale, (frameSize.height - pixel.y) / frameScale};
+}
+
+void Director::setRenderer(std::unique_ptr<Renderer> backend) {
+    renderer = backend ? std::move(backend) : std::make_unique<NullRenderer>();
+}
+
+void Director::mainLoop(float dt) {
+    if (!animating) {
+        MainThread::drainCompletions();
+        AutoreleasePool::getInstance().drain();
+        return;
+    }
+    if (!paused) {
+        totalTime += dt;  // callbacks of this frame see the time the frame ends at
+        scheduler.update(dt);
+        actionManager.update(dt);
+    }
+    MainThread::drainCompletions();
+    applyNextScene();
+    drawScene();
+    totalFrames++;
+    if (afterDraw) afterDraw();
+    AutoreleasePool::getInstance().drain();
+}
+
+void Director::drawScene() {
+    Rect visible(getVisibleOrigin(), winSize);
+    renderer->beginFrame(frameSize, visible, clearColor);
+    if (runningScene) runningScene->visit(*renderer, AffineTransform::IDENTITY);
+    renderer->endFrame();
+}
+
+void Director::dispatchTouch(EventTouch::Phase phase, int id, const Vec2& designPoint) {
+    auto it = touches.find(id);
+    if (phase == EventTouch::Phase::BEGAN) {
+        if (it != touches.end()) {
+            // A touch that went down twice lost its end somewhere: close it before starting again.
+            EventTouch cancel(EventTouch::Phase::CANCELLED, it->second.get());
+            eventDispatcher.dispatchTouchEvent(&cancel);
+            touches.erase(it);
+        }
+        auto touch = std::make_unique<Touch>(id, designPoint);
+        Touch* raw = touch.get();
+        touches[id] = std::move(touch);
+        EventTouch event(phase, raw);
+        eventDispatcher.dispatchTouchEvent(&event);
+        return;
+    }
+    if (it == touches.end()) return;  // moves and ends of a touch that never began are ignored
+    std::unique_ptr<Touch> touch;
+    Touch* raw = it->second.get();
+    raw->moveTo(designPoint);
+    if (phase != EventTouch::Phase::MOVED) {
+        touch = std::move(it->second);  // keep it alive through the dispatch, then forget it
+        touches.erase(it);
+    }
+    EventTouch event(phase, raw);
+    eventDispatcher.dispatchTouchEvent(&event);
+}
+
+void Director::cancelAllTouches() {
+    auto pending = std::move(touches);
+    touches.clear();
+    for (auto& [id, touch] : pending) {
+        EventTouch event(EventTouch::Phase::CANCELLED, touch.get());
+        eventDispatcher.dispatchTouchEvent(&event);
+    }
+}
+
+void Director::dispatchKey(KeyCode key, bool pressed) {
+    EventKeyboard event(key, pressed);
+    eventDispatcher.dispatchKeyboardEvent(&event);
+}
+
+void Director::reset() {
+    if (runningScene) {
+        RefPtr<Scene> outgoing = runningScene;
+        runningScene = nullptr;
+        outgoing->onExitTransitionDidStart();
+        outgoing->onExit();
+        outgoing->cleanup();
+    }
+    nextScene = nullptr;
+    touches.clear();
+    actionManager.removeAllActions();
+    scheduler.unscheduleAll();
+    eventDispatcher.removeAllEventListeners();
+    AutoreleasePool::getInstance().drain();
+    totalTime = 0;
+    totalFrames = 0;
+    animating = true;
+    paused = false;
+    endRequested = false;
+    afterDraw = nullptr;
+    contentScaleFactor = 1.0f;
+    animationInterval = 1.0 / 60.0;
+    frameSize = Size(1080, 1920);
+    setDesignResolutionSize(800, 1280, ResolutionPolicy::FIXED_WIDTH);
+}
+
+}  // namespace eng

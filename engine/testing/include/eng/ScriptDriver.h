@@ -1,0 +1,40 @@
+#pragma once
+// Drives the game from a small text script on the headless stage, for people and bots without a window.
+//
+// One command per line; '#' starts a comment:
+//   advance SECONDS        run the game's clock
+//   tap X Y                a tap at design coordinates
+//   down X Y | move X Y | up X Y | cancel
+//   drag X1 Y1 X2 Y2 [STEPS]
+//   key back               the back key (also: key NUMBER)
+//   print tree [NAME]      the node tree (of the named node)
+//   print time             the game time
+//   print node NAME        one node's state
+//   print text TEXT...     a line of text
+//   expect node NAME       fail unless a node of that name is on the stage
+//   quit                   stop the script (and the game)
+#include <iosfwd>
+#include <string>
+
+#include "eng/HeadlessStage.h"
+
+namespace eng {
+
+/// Runs scripts against a headless stage and prints what they ask to the given stream.
+class ScriptDriver {
+public:
+    ScriptDriver(HeadlessStage& stage, std::ostream& out) : stage(stage), out(out) {}
+    /// Runs every line of `script`; false (with a message on the stream) at the first bad line or failed expectation.
+    bool runScript(const std::string& script);
+    /// Runs one line.
+    bool runLine(const std::string& line, int lineNumber);
+    /// Whether a `quit` line was run.
+    bool hasQuit() const { return quit; }
+
+private:
+    HeadlessStage& stage;
+    std::ostream& out;
+    bool quit = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,105 @@
+#include "eng/ScriptDriver.h"
+
+#include <cstdio>
+#include <ostream>
+#include <sstream>
+
+#include "eng/Director.h"
+#include "eng/Node.h"
+
+namespace eng {
+
+bool ScriptDriver::runScript(const std::string& script) {
+    std::istringstream lines(script);
+    std::string line;
+    int number = 0;
+    while (!quit && std::getline(lines, line)) {
+        ++number;
+        if (!runLine(line, number)) return false;
+    }
+    return true;
+}
+
+bool ScriptDriver::runLine(const std::string& rawLine, int lineNumber) {
+    std::string line = rawLine.substr(0, rawLine.find('#'));
+    std::istringstream in(line);
+    std::string command;
+    if (!(in >> command)) return true;
+    auto fail = [&](const std::string& why) {
+        out << "script line " << lineNumber << ": " << why << ": " << rawLine << '\n';
+        return false;
+    };
+    auto readPoint = [&](Vec2& p) { return static_cast<bool>(in >> p.x >> p.y); };
+
+    if (command == "advance") {
+        double seconds = 0;
+        if (!(in >> seconds) || seconds < 0 || seconds > 36000) return fail("advance needs a time in seconds");
+        stage.advance(seconds);
+    } else if (command == "tap" || command == "down" || command == "move" || command == "up") {
+        Vec2 p;
+        if (!readPoint(p)) return fail(command + " needs X Y");
+        if (command == "tap") stage.tap(p);
+        else if (command == "down") stage.touchDown(p);
+        else if (command == "move") stage.touchMove(p);
+        else stage.touchUp(p);
+    } else if (command == "cancel") {
+        stage.touchCancel();
+    } else if (command == "drag") {
+        Vec2 from, to;
+        int steps = 10;
+        if (!readPoint(from) || !readPoint(to)) return fail("drag needs X1 Y1 X2 Y2");
+        in >> steps;
+        stage.drag(from, to, steps);
+    } else if (command == "key") {
+        std::string key;
+        in >> key;
+        if (key == "back") stage.pressKey(KeyCode::BACK);
+        else {
+            try {
+                stage.pressKey(static_cast<KeyCode>(std::stoi(key)));
+            } catch (...) {
+                return fail("unknown key");
+            }
+        }
+    } else if (command == "print") {
+        std::string what;
+        in >> what;
+        if (what == "tree") {
+            std::string name;
+            in >> name;
+            const Node* root = name.empty() ? nullptr : stage.find(name);
+            if (!name.empty() && !root) return fail("no node named " + name);
+            out << stage.describeTree(root);
+        } else if (what == "time") {
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, "time %.3f\n", stage.now());
+            out << buffer;
+        } else if (what == "node") {
+            std::string name;
+            in >> name;
+            const Node* node = stage.find(name);
+            if (!node) return fail("no node named " + name);
+            std::string tree = stage.describeTree(node);
+            out << tree.substr(0, tree.find('\n') + 1);
+        } else if (what == "text") {
+            std::string rest;
+            std::getline(in, rest);
+            out << (rest.empty() ? rest : rest.substr(1)) << '\n';
+        } else {
+            return fail("print tree, time, node or text");
+        }
+    } else if (command == "expect") {
+        std::string what, name;
+        in >> what >> name;
+        if (what != "node" || name.empty()) return fail("expect node NAME");
+        if (!stage.find(name)) return fail("expected a node named " + name);
+    } else if (command == "quit") {
+        quit = true;
+        Director::getInstance()->end();
+    } else {
+        return fail("unknown command");
+    }
+    return true;
+}
+
+}  // namespace eng
