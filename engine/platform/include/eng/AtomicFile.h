@@ -1,0 +1,35 @@
+#pragma once
+// Whole-file replacement that a crash cannot tear.
+//
+// The new content goes to a temporary file in the target's own folder (so the rename stays on one
+// file system), is flushed to disk, renamed over the target and the folder is flushed too. A crash
+// at any moment leaves either the old file or the new one; at worst a stray temporary file named
+// "<name>.tmp-<pid>-<n>" is left beside it.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+/// The steps of an atomic write, reported to the test hook as they are passed.
+enum class AtomicWriteStep {
+    TEMP_CREATED,         ///< the temporary file exists and is still empty
+    TEMP_PARTLY_WRITTEN,  ///< the first block is written and more follow (large contents only)
+    TEMP_SYNCED,          ///< the temporary file is complete and on disk, not yet renamed
+    RENAMED,              ///< the new content has replaced the target
+};
+
+/// Called at each step with the temporary file's path; lets a test stop a writer at a known point.
+using AtomicWriteHook = void (*)(AtomicWriteStep step, const char* tempPath);
+
+/// Replaces the file at `path` with `content`; false (the old file untouched) when any step fails.
+/// The folder must exist. Safe to call from any thread.
+bool writeFileAtomically(const std::string& path, std::string_view content);
+
+/// Installs the step hook (null removes it). Tests only.
+void setAtomicWriteHook(AtomicWriteHook hook);
+
+/// The size of the blocks the content is written in; TEMP_PARTLY_WRITTEN comes after the first.
+inline constexpr std::size_t kAtomicWriteBlockBytes = 64 * 1024;
+
+}  // namespace eng

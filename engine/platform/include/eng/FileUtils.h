@@ -1,0 +1,98 @@
+#pragma once
+// Where the game's files are found and how they are read and written.
+//
+// Resources are looked up by relative name: for each search path in order, first inside each
+// resolution folder ("w1080/") and then in the search path itself, so "dice.png" finds
+// "<search path>/w1080/dice.png" before "<search path>/dice.png", and an earlier search path wins
+// over a later one. The player's files live under the writable path and are replaced atomically.
+// A stored dictionary that cannot be read is moved aside ("<name>.damaged-<unix time>") and
+// treated as absent, so nothing the player had is lost without a trace.
+//
+// Lookups and reads may be called from the texture loader's thread; the search settings are
+// guarded. Writes take full paths.
+#include "eng/Value.h"
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+/// The engine's file services: resource lookup, whole-file reads, dictionaries, the writable path.
+class FileUtils {
+public:
+    /// The one instance, created on first use.
+    static FileUtils& getInstance();
+
+    FileUtils(const FileUtils&) = delete;
+    FileUtils& operator=(const FileUtils&) = delete;
+
+    /// Replaces the search paths (relative ones are relative to the working folder).
+    void setSearchPaths(const std::vector<std::string>& paths);
+    /// Adds a search path at the end, or at the front when `atFront`.
+    void addSearchPath(const std::string& path, bool atFront = false);
+    /// The search paths, each ending with '/' (an empty entry is the working folder).
+    std::vector<std::string> getSearchPaths() const;
+    /// Sets the one resolution folder tried inside every search path ("w1080"); empty for none.
+    void setResolutionFolder(const std::string& folder);
+    /// Sets several resolution folders, tried in this order.
+    void setResolutionFolders(const std::vector<std::string>& folders);
+    /// The resolution folders, each ending with '/'.
+    std::vector<std::string> getResolutionFolders() const;
+
+    /// The full path of the regular file `name`; an absolute name is returned as it is, and a
+    /// relative one that is found nowhere gives an empty string.
+    std::string fullPathForFilename(const std::string& name) const;
+    /// Whether `name` (resolved like fullPathForFilename) is an existing regular file.
+    bool isFileExist(const std::string& name) const;
+    /// Whether `path` is an existing folder (relative paths are looked up in the search paths).
+    bool isDirectoryExist(const std::string& path) const;
+    /// Creates the folder with every missing parent; true when it exists afterwards.
+    bool createDirectory(const std::string& path) const;
+    /// Deletes the file at `path`; true when it was there and is gone.
+    bool removeFile(const std::string& path) const;
+    /// Renames `from` to `to` (both full paths, same file system), replacing `to`.
+    bool renameFile(const std::string& from, const std::string& to) const;
+
+    /// The whole text of the file `name`; empty when it is missing or unreadable.
+    std::string getStringFromFile(const std::string& name) const;
+    /// The bytes of the file `name`; empty when it is missing or unreadable.
+    std::vector<std::uint8_t> getDataFromFile(const std::string& name) const;
+
+    /// The folder for everything the game writes, ending with '/', created when missing: the one
+    /// given to setWritablePath, else $XDG_DATA_HOME/pipstacks/, else ~/.local/share/pipstacks/.
+    std::string getWritablePath() const;
+    /// Uses `folder` as the writable path (the command line's --data-dir); empty restores the default.
+    void setWritablePath(const std::string& folder);
+
+    /// The dictionary stored in the property list `name`; empty when the file is absent or
+    /// damaged, and a damaged one is quarantined.
+    ValueMap getValueMapFromFile(const std::string& name) const;
+    /// The array stored in the property list `name`; empty when absent or damaged (quarantined).
+    ValueVector getValueVectorFromFile(const std::string& name) const;
+    /// Writes `map` as a property list to `path` now, atomically; false (old file kept) on failure.
+    /// Waits first for queued background writes of the same path, so the writes land in order.
+    bool writeValueMapToFile(const ValueMap& map, const std::string& path) const;
+    /// Writes `text` to `path` now, atomically; false (old file kept) on failure.
+    bool writeStringToFile(const std::string& text, const std::string& path) const;
+    /// Hands `map` (the caller's copy) to the background writer; `done` gets the result on the
+    /// main thread at a later MainThread::drainCompletions. Writes to one path land in order.
+    void writeValueMapToFileAsync(ValueMap map, const std::string& path, std::function<void(bool)> done) const;
+
+    /// Moves the damaged file at `path` aside to "<path>.damaged-<unix time>"; the new path, or
+    /// empty when it could not be moved.
+    std::string quarantineFile(const std::string& path) const;
+
+private:
+    FileUtils();
+    std::string findInSearchPaths(const std::string& name, bool wantsDirectory) const;
+
+    mutable std::mutex mutex;
+    std::vector<std::string> searchPaths;
+    std::vector<std::string> resolutionFolders;
+    std::string writablePath;
+};
+
+}  // namespace eng

@@ -1,0 +1,106 @@
+#include "eng/Application.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <mutex>
+#include <spawn.h>
+#include <string_view>
+#include <sys/wait.h>
+#include <thread>
+#include <utility>
+
+extern char** environ;
+
+namespace eng {
+
+namespace {
+
+constexpr const char* kDefaultLanguage = "en";
+constexpr std::size_t kMaxLanguageLetters = 3;
+constexpr std::string_view kForbiddenUrlCharacters = "\"'`;\\<>{}|^";
+
+Application* current = nullptr;
+
+std::mutex openerMutex;
+Application::UrlOpener customOpener;
+
+bool isHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
+// xdg-open gets the address as its one argument; no shell ever sees it.
+bool openWithXdgOpen(const std::string& url) {
+    char program[] = "xdg-open";
+    std::string argument = url;
+    char* argv[] = {program, argument.data(), nullptr};
+    pid_t child = 0;
+    if (::posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0) return false;
+    // xdg-open may wait for the browser; reap it away from the main thread.
+    std::thread([child] { ::waitpid(child, nullptr, 0); }).detach();
+    return true;
+}
+
+}  // namespace
+
+Application::Application() { current = this; }
+
+Application::~Application() {
+    if (current == this) current = nullptr;
+}
+
+Application* Application::getInstance() { return current; }
+
+std::string Application::getCurrentLanguageCode() {
+    const char* locale = nullptr;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) {
+            locale = value;
+            break;
+        }
+    }
+    if (!locale) return kDefaultLanguage;
+    std::string code;
+    for (const char* c = locale; *c && *c != '_' && *c != '.' && *c != '@' && *c != '-'; ++c) {
+        if (!std::isalpha(static_cast<unsigned char>(*c)) || code.size() == kMaxLanguageLetters)
+            return kDefaultLanguage;
+        code += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    }
+    // "C" and "POSIX" name no language.
+    if (code.size() < 2 || code == "posix") return kDefaultLanguage;
+    return code;
+}
+
+bool Application::isOpenableURL(const std::string& url) {
+    if (url.empty() || url.size() > kMaxUrlLength) return false;
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        const char c = url[i];
+        if (c <= ' ' || c > '~' || kForbiddenUrlCharacters.find(c) != std::string_view::npos) return false;
+        if (c == '%' && (i + 2 >= url.size() || !isHexDigit(url[i + 1]) || !isHexDigit(url[i + 2])))
+            return false;
+    }
+    const std::size_t colon = url.find(':');
+    if (colon == std::string::npos) return false;
+    std::string scheme = url.substr(0, colon);
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string_view rest = std::string_view(url).substr(colon + 1);
+    if (scheme == "mailto") return !rest.empty();
+    if (scheme != "http" && scheme != "https" && scheme != "market") return false;
+    // These need an authority: "//" and at least one character of host before any path.
+    return rest.size() > 2 && rest.substr(0, 2) == "//" && rest[2] != '/' && rest[2] != '?' && rest[2] != '#';
+}
+
+bool Application::openURL(const std::string& url) {
+    if (!isOpenableURL(url)) return false;
+    UrlOpener opener;
+    {
+        std::lock_guard lock(openerMutex);
+        opener = customOpener;
+    }
+    return opener ? opener(url) : openWithXdgOpen(url);
+}
+
+void Application::setUrlOpener(UrlOpener opener) {
+    std::lock_guard lock(openerMutex);
+    customOpener = std::move(opener);
+}
+
+}  // namespace eng

@@ -1,0 +1,90 @@
+#include "eng/AtomicFile.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace eng {
+
+namespace {
+
+constexpr mode_t kFileMode = 0644;
+
+std::atomic<AtomicWriteHook> writeHook{nullptr};
+std::atomic<unsigned> tempCounter{0};
+
+void reachStep(AtomicWriteStep step, const std::string& tempPath) {
+    if (AtomicWriteHook hook = writeHook.load()) hook(step, tempPath.c_str());
+}
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool writeAll(int fd, std::string_view content, const std::string& tempPath) {
+    std::size_t done = 0;
+    bool reported = false;
+    while (done < content.size()) {
+        const std::size_t block = std::min(kAtomicWriteBlockBytes, content.size() - done);
+        const ssize_t written = ::write(fd, content.data() + done, block);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+        if (!reported && done < content.size()) {
+            reported = true;
+            reachStep(AtomicWriteStep::TEMP_PARTLY_WRITTEN, tempPath);
+        }
+    }
+    return true;
+}
+
+int closeKeepingErrno(int fd) {
+    const int saved = errno;
+    const int result = ::close(fd);
+    errno = saved;
+    return result;
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::string& path, std::string_view content) {
+    if (path.empty() || path.back() == '/') return false;
+    const std::string tempPath =
+        path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(tempCounter.fetch_add(1));
+
+    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
+    if (fd < 0) return false;
+    reachStep(AtomicWriteStep::TEMP_CREATED, tempPath);
+
+    bool ok = writeAll(fd, content, tempPath) && ::fsync(fd) == 0;
+    if (closeKeepingErrno(fd) != 0) ok = false;
+    if (ok) {
+        reachStep(AtomicWriteStep::TEMP_SYNCED, tempPath);
+        ok = ::rename(tempPath.c_str(), path.c_str()) == 0;
+    }
+    if (!ok) {
+        ::unlink(tempPath.c_str());
+        return false;
+    }
+    reachStep(AtomicWriteStep::RENAMED, tempPath);
+
+    // The rename is durable only once the folder's entry is on disk as well.
+    const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+void setAtomicWriteHook(AtomicWriteHook hook) { writeHook.store(hook); }
+
+}  // namespace eng

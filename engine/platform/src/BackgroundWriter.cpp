@@ -1,0 +1,64 @@
+#include "eng/BackgroundWriter.h"
+
+#include "eng/MainThread.h"
+
+#include <utility>
+
+namespace eng {
+
+BackgroundWriter& BackgroundWriter::getInstance() {
+    // Touching the completion queue first keeps it alive for as long as the writer may post.
+    MainThread::pendingCount();
+    static BackgroundWriter instance;
+    return instance;
+}
+
+BackgroundWriter::~BackgroundWriter() {
+    {
+        std::lock_guard lock(mutex);
+        isStopping = true;
+    }
+    changed.notify_all();
+    if (worker.joinable()) worker.join();
+}
+
+void BackgroundWriter::submit(std::string path, Job job, Completion done) {
+    {
+        std::lock_guard lock(mutex);
+        ++unfinishedPerPath[path];
+        entries.push_back(Entry{std::move(path), std::move(job), std::move(done)});
+        if (!worker.joinable()) worker = std::thread([this] { run(); });
+    }
+    changed.notify_all();
+}
+
+void BackgroundWriter::waitForPath(const std::string& path) {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return unfinishedPerPath.count(path) == 0; });
+}
+
+void BackgroundWriter::waitUntilIdle() {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return unfinishedPerPath.empty(); });
+}
+
+void BackgroundWriter::run() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+        changed.wait(lock, [&] { return isStopping || !entries.empty(); });
+        if (entries.empty()) return;  // stopping, and everything queued has been written
+        Entry entry = std::move(entries.front());
+        entries.pop_front();
+
+        lock.unlock();
+        const bool ok = entry.job ? entry.job() : false;
+        if (entry.done) MainThread::post([done = std::move(entry.done), ok] { done(ok); });
+        lock.lock();
+
+        auto it = unfinishedPerPath.find(entry.path);
+        if (it != unfinishedPerPath.end() && --it->second == 0) unfinishedPerPath.erase(it);
+        changed.notify_all();
+    }
+}
+
+}  // namespace eng

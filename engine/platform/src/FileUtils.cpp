@@ -1,0 +1,284 @@
+#include "eng/FileUtils.h"
+
+#include "eng/AtomicFile.h"
+#include "eng/BackgroundWriter.h"
+#include "eng/Plist.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace eng {
+
+namespace {
+
+constexpr const char* kAppFolderName = "pipstacks/";
+// A guard against reading something absurd (a device node, a runaway log) into memory whole.
+constexpr std::size_t kMaxWholeFileBytes = 512u * 1024 * 1024;
+constexpr std::size_t kPasswdBufferBytes = 16 * 1024;
+
+std::string asFolder(const std::string& path) {
+    if (path.empty() || path.back() == '/') return path;
+    return path + '/';
+}
+
+bool isAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
+bool isRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool entryExists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+enum class ReadResult { OK, MISSING, TOO_LARGE, FAILED };
+
+// Reads the regular file at `path` whole, refusing anything larger than `limit` bytes.
+template <class Buffer>
+ReadResult readWholeFile(const std::string& path, std::size_t limit, Buffer& out) {
+    out.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? ReadResult::MISSING : ReadResult::FAILED;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return ReadResult::FAILED;
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > limit) {
+        ::close(fd);
+        return ReadResult::TOO_LARGE;
+    }
+    out.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    bool failed = false;
+    while (done < out.size()) {
+        const ssize_t got = ::read(fd, reinterpret_cast<char*>(out.data()) + done, out.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) failed = true;
+        if (got <= 0) break;  // zero: the file shrank while it was read, keep what is there
+        done += static_cast<std::size_t>(got);
+    }
+    out.resize(done);
+    ::close(fd);
+    return failed ? ReadResult::FAILED : ReadResult::OK;
+}
+
+std::string homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && isAbsolute(home)) return home;
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(kPasswdBufferBytes);
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    return {};
+}
+
+std::string defaultWritablePath() {
+    if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && isAbsolute(dataHome))
+        return asFolder(dataHome) + kAppFolderName;
+    const std::string home = homeFolder();
+    if (home.empty()) return kAppFolderName;
+    return asFolder(home) + ".local/share/" + kAppFolderName;
+}
+
+// Reads the property list `name` through `parser`; absent files give nothing, damaged ones are
+// quarantined and give nothing as well.
+template <class Result, class Parser>
+Result loadPlist(const FileUtils& files, const std::string& name, Parser parser) {
+    const std::string path = files.fullPathForFilename(name);
+    if (path.empty()) return {};
+    std::string text;
+    switch (readWholeFile(path, plist::kMaxBytes, text)) {
+        case ReadResult::MISSING:
+        case ReadResult::FAILED: return {};  // unreadable is not damaged: leave it where it is
+        case ReadResult::TOO_LARGE: files.quarantineFile(path); return {};
+        case ReadResult::OK: break;
+    }
+    std::optional<Result> parsed = parser(text);
+    if (!parsed) {
+        files.quarantineFile(path);
+        return {};
+    }
+    return std::move(*parsed);
+}
+
+}  // namespace
+
+FileUtils& FileUtils::getInstance() {
+    static FileUtils instance;
+    return instance;
+}
+
+FileUtils::FileUtils() : searchPaths{""} {}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    std::lock_guard lock(mutex);
+    searchPaths.clear();
+    for (const std::string& path : paths) searchPaths.push_back(asFolder(path));
+    if (searchPaths.empty()) searchPaths.push_back("");
+}
+
+void FileUtils::addSearchPath(const std::string& path, bool atFront) {
+    std::lock_guard lock(mutex);
+    const std::string folder = asFolder(path);
+    if (atFront) searchPaths.insert(searchPaths.begin(), folder);
+    else searchPaths.push_back(folder);
+}
+
+std::vector<std::string> FileUtils::getSearchPaths() const {
+    std::lock_guard lock(mutex);
+    return searchPaths;
+}
+
+void FileUtils::setResolutionFolder(const std::string& folder) {
+    setResolutionFolders(folder.empty() ? std::vector<std::string>{} : std::vector<std::string>{folder});
+}
+
+void FileUtils::setResolutionFolders(const std::vector<std::string>& folders) {
+    std::lock_guard lock(mutex);
+    resolutionFolders.clear();
+    for (const std::string& folder : folders)
+        if (!folder.empty()) resolutionFolders.push_back(asFolder(folder));
+}
+
+std::vector<std::string> FileUtils::getResolutionFolders() const {
+    std::lock_guard lock(mutex);
+    return resolutionFolders;
+}
+
+std::string FileUtils::findInSearchPaths(const std::string& name, bool wantsDirectory) const {
+    std::vector<std::string> paths;
+    std::vector<std::string> resolutions;
+    {
+        std::lock_guard lock(mutex);
+        paths = searchPaths;
+        resolutions = resolutionFolders;
+    }
+    const auto matches = [wantsDirectory](const std::string& candidate) {
+        return wantsDirectory ? isFolder(candidate) : isRegularFile(candidate);
+    };
+    for (const std::string& path : paths) {
+        for (const std::string& resolution : resolutions) {
+            std::string candidate = path + resolution + name;
+            if (matches(candidate)) return candidate;
+        }
+        std::string candidate = path + name;
+        if (matches(candidate)) return candidate;
+    }
+    return {};
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return {};
+    if (isAbsolute(name)) return name;
+    return findInSearchPaths(name, false);
+}
+
+bool FileUtils::isFileExist(const std::string& name) const {
+    const std::string path = fullPathForFilename(name);
+    return !path.empty() && isRegularFile(path);
+}
+
+bool FileUtils::isDirectoryExist(const std::string& path) const {
+    if (path.empty()) return false;
+    if (isAbsolute(path)) return isFolder(path);
+    return !findInSearchPaths(path, true).empty();
+}
+
+bool FileUtils::createDirectory(const std::string& path) const {
+    if (path.empty()) return false;
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    return isFolder(path);
+}
+
+bool FileUtils::removeFile(const std::string& path) const {
+    return !path.empty() && isRegularFile(path) && ::unlink(path.c_str()) == 0;
+}
+
+bool FileUtils::renameFile(const std::string& from, const std::string& to) const {
+    return !from.empty() && !to.empty() && ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& name) const {
+    std::string text;
+    const std::string path = fullPathForFilename(name);
+    if (path.empty() || readWholeFile(path, kMaxWholeFileBytes, text) != ReadResult::OK) return {};
+    return text;
+}
+
+std::vector<std::uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
+    std::vector<std::uint8_t> bytes;
+    const std::string path = fullPathForFilename(name);
+    if (path.empty() || readWholeFile(path, kMaxWholeFileBytes, bytes) != ReadResult::OK) return {};
+    return bytes;
+}
+
+std::string FileUtils::getWritablePath() const {
+    std::string path;
+    {
+        std::lock_guard lock(mutex);
+        path = writablePath;
+    }
+    // The default follows the environment of the moment, so it is worked out at each call.
+    if (path.empty()) path = defaultWritablePath();
+    createDirectory(path);
+    return path;
+}
+
+void FileUtils::setWritablePath(const std::string& folder) {
+    std::lock_guard lock(mutex);
+    writablePath = asFolder(folder);
+}
+
+ValueMap FileUtils::getValueMapFromFile(const std::string& name) const {
+    return loadPlist<ValueMap>(*this, name, plist::parseDictionary);
+}
+
+ValueVector FileUtils::getValueVectorFromFile(const std::string& name) const {
+    return loadPlist<ValueVector>(*this, name, plist::parseArray);
+}
+
+bool FileUtils::writeValueMapToFile(const ValueMap& map, const std::string& path) const {
+    const std::optional<std::string> text = plist::write(Value(map));
+    return text && writeStringToFile(*text, path);
+}
+
+bool FileUtils::writeStringToFile(const std::string& text, const std::string& path) const {
+    BackgroundWriter::getInstance().waitForPath(path);
+    return writeFileAtomically(path, text);
+}
+
+void FileUtils::writeValueMapToFileAsync(ValueMap map, const std::string& path,
+                                         std::function<void(bool)> done) const {
+    auto job = [map = std::move(map), path]() mutable {
+        const std::optional<std::string> text = plist::write(Value(std::move(map)));
+        return text && writeFileAtomically(path, *text);
+    };
+    BackgroundWriter::getInstance().submit(path, std::move(job), std::move(done));
+}
+
+std::string FileUtils::quarantineFile(const std::string& path) const {
+    if (path.empty() || !entryExists(path)) return {};
+    const std::string base = path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::string target = base;
+    for (int attempt = 2; entryExists(target); ++attempt) target = base + "-" + std::to_string(attempt);
+    if (::rename(path.c_str(), target.c_str()) != 0) return {};
+    return target;
+}
+
+}  // namespace eng

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "eng/Director.h"
+#include "eng/EventDispatcher.h"
+#include "eng/HeadlessStage.h"
+#include "eng/Scene.h"
+#include "eng/ScriptDriver.h"
+
+namespace {
+
+class ScriptDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto* scene = eng::Scene::create();
+        auto* target = eng::Node::create();
+        target->setContentSize({100, 100});
+        target->setPosition(50, 50);
+        scene->addChild(target, 0, "target");
+        auto* listener = eng::EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [this](eng::Touch*, eng::Event*) { ++touches; return true; };
+        listener->onTouchEnded = [this](eng::Touch* t, eng::Event*) { lastUp = t->getLocation(); };
+        eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, target);
+        stage.run(scene);
+    }
+    eng::HeadlessStage stage;
+    std::ostringstream out;
+    eng::ScriptDriver driver{stage, out};
+    int touches = 0;
+    eng::Vec2 lastUp;
+};
+
+TEST_F(ScriptDriverTest, RunsTouchesTimeAndPrints) {
+    double before = stage.now();
+    ASSERT_TRUE(driver.runScript("# a comment\n"
+                                 "advance 0.5\n"
+                                 "tap 10 20   # trailing comment\n"
+                                 "drag 0 0 300 400 4\n"
+                                 "print time\n"
+                                 "print node target\n"
+                                 "print text hello there\n"
+                                 "expect node target\n"))
+        << out.str();
+    EXPECT_EQ(touches, 2);
+    EXPECT_EQ(lastUp, eng::Vec2(300, 400));
+    EXPECT_GT(stage.now(), before + 0.5);
+    EXPECT_NE(out.str().find("time "), std::string::npos);
+    EXPECT_NE(out.str().find("Node \"target\""), std::string::npos);
+    EXPECT_NE(out.str().find("hello there\n"), std::string::npos);
+}
+
+TEST_F(ScriptDriverTest, StopsAtTheFirstBadLineAndSaysWhere) {
+    const char* bad[] = {"jump 1 2", "tap 10", "advance -1", "advance soon", "print nothing", "expect node missing",
+                         "print node missing", "key sideways"};
+    for (const char* line : bad) {
+        out.str("");
+        EXPECT_FALSE(driver.runScript(std::string("advance 0.1\n") + line + "\nadvance 1\n")) << line;
+        EXPECT_NE(out.str().find("script line 2"), std::string::npos) << out.str();
+    }
+}
+
+TEST_F(ScriptDriverTest, QuitEndsTheScriptAndAsksTheGameToEnd) {
+    EXPECT_TRUE(driver.runScript("quit\nadvance 100\n"));
+    EXPECT_TRUE(driver.hasQuit());
+    EXPECT_TRUE(eng::Director::getInstance()->isEndRequested());
+    EXPECT_LT(stage.now(), 1.0);
+}
+
+TEST(HeadlessStageClock, AdvanceEndsExactlyOnTheTimeAsked) {
+    eng::HeadlessStage stage;
+    stage.run(eng::Scene::create());
+    double start = stage.now();
+    stage.advance(0.38);
+    EXPECT_NEAR(stage.now() - start, 0.38, 1e-9);
+    EXPECT_NEAR(eng::Director::getInstance()->getTotalTime() - start, 0.38, 1e-5);
+}
+
+}  // namespace
