@@ -32,6 +32,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     RefPtr<Action> keep(action);
     entry->actions.emplace_back(action);
+    if (inFrame) startedThisFrame.push_back(action);
     action->startWithTarget(target);
 }
 
@@ -145,6 +146,7 @@ void ActionManager::update(float dt) {
         for (std::size_t j = 0; j < actionCount; ++j) {
             RefPtr<Action> action = entry->actions[j];
             if (!action) continue;
+            if (std::find(startedThisFrame.begin(), startedThisFrame.end(), action.get()) != startedThisFrame.end()) continue;
             action->step(dt);
             // The step may have stopped the action, or paused or cleaned its node.
             if (j < entry->actions.size() && entry->actions[j] == action && action->isDone()) {
@@ -155,6 +157,8 @@ void ActionManager::update(float dt) {
         }
     }
     updating = wasUpdating;
+    inFrame = false;
+    startedThisFrame.clear();
     sweep();
 }
 

@@ -95,6 +95,7 @@ void Director::mainLoop(float dt) {
     }
     if (!paused) {
         totalTime += dt;  // callbacks of this frame see the time the frame ends at
+        actionManager.beginFrame();
         scheduler.update(dt);
         actionManager.update(dt);
     }

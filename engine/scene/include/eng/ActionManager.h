@@ -45,7 +45,10 @@ public:
     void resumeTarget(Node* target);
     bool isTargetPaused(const Node* target) const;
 
-    /// Advances every running action by `dt`.
+    /// Marks the start of a frame's timers. They fire at the time the frame ends, so an action they
+    /// start begins at that time: it is first advanced by the next frame, not by this one.
+    void beginFrame() { inFrame = true; }
+    /// Advances every running action by `dt` (ending the frame begun by beginFrame).
     void update(float dt);
 
 private:
@@ -60,6 +63,8 @@ private:
 
     std::vector<std::unique_ptr<Entry>> entries;
     bool updating = false;
+    bool inFrame = false;
+    std::vector<const Action*> startedThisFrame;
 };
 
 }  // namespace eng

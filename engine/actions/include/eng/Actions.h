@@ -1,0 +1,18 @@
+#pragma once
+// Everything a scene needs to animate its nodes: include this one header.
+#include "eng/ActionEase.h"
+#include "eng/ActionInstant.h"
+#include "eng/ActionInterval.h"
+#include "eng/Animate.h"
+#include "eng/Easing.h"
+#include "eng/FadeTo.h"
+#include "eng/MoveBy.h"
+#include "eng/ProgressTo.h"
+#include "eng/Repeat.h"
+#include "eng/ResizeTo.h"
+#include "eng/RotateBy.h"
+#include "eng/ScaleBy.h"
+#include "eng/Sequence.h"
+#include "eng/SkewBy.h"
+#include "eng/Spawn.h"
+#include "eng/TintTo.h"
