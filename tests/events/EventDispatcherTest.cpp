@@ -174,3 +174,22 @@ TEST_F(DispatcherTest, KeyboardListenersHearPressAndRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DispatcherRegistration, ARemovedListenerCanBeRegisteredAgainWhileOthersStay) {
+    eng::EventDispatcher dispatcher;
+    eng::RefPtr<eng::EventListenerKeyboard> first(eng::EventListenerKeyboard::create());
+    eng::RefPtr<eng::EventListenerKeyboard> second(eng::EventListenerKeyboard::create());
+    dispatcher.addEventListenerWithFixedPriority(first, 1);
+    dispatcher.addEventListenerWithFixedPriority(second, 2);
+    dispatcher.removeEventListener(first);  // not the last one in the list
+    EXPECT_FALSE(first->isRegistered());
+    EXPECT_TRUE(second->isRegistered());
+    dispatcher.addEventListenerWithFixedPriority(first, 1);
+    EXPECT_EQ(dispatcher.getListenerCount(), 2u);
+    dispatcher.removeAllEventListeners();
+    eng::AutoreleasePool::getInstance().drain();
+}
+
+}  // namespace

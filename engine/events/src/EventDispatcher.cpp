@@ -89,9 +89,11 @@ std::size_t EventDispatcher::getListenerCount() const {
 
 void EventDispatcher::sweep() {
     if (dispatching > 0) return;
-    auto end = std::remove_if(listeners.begin(), listeners.end(), [](const auto& l) { return l->removed; });
-    for (auto it = end; it != listeners.end(); ++it) (*it)->registered = false;
-    listeners.erase(end, listeners.end());
+    // Clear the flag before erasing: remove_if leaves moved-from handles behind its new end.
+    for (auto& l : listeners)
+        if (l->removed) l->registered = false;
+    listeners.erase(std::remove_if(listeners.begin(), listeners.end(), [](const auto& l) { return l->removed; }),
+                    listeners.end());
 }
 
 std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Kind kind, const std::string* customName) {
