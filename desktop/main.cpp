@@ -8,6 +8,8 @@
 
 #include "CommandLine.h"
 #include "DemoApplication.h"
+#include "ShowcaseScene.h"
+#include "eng/DesktopWindow.h"
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
 #include "eng/HeadlessStage.h"
@@ -74,6 +76,24 @@ int runHeadless(const desktop::Options& options, eng::Application& app) {
     return status;
 }
 
+int runWindow(const desktop::Options& options, eng::Application& app) {
+    eng::WindowConfig config;
+    if (options.width) {
+        config.width = options.width;
+        config.height = options.height;
+    }
+    for (const auto& shot : options.screenshots) config.screenshots.push_back({shot.time, shot.path});
+    // Screenshots come out the same on a slow machine when every frame is one animation interval.
+    config.usesFixedTimeStep = !config.screenshots.empty();
+    if (config.usesFixedTimeStep) config.hasVsync = false;
+    config.runFor = options.runFor.value_or(0);
+    eng::RunReport report;
+    int status = eng::runDesktop(config, &report);
+    if (status == 0 && report.screenshotsWritten < config.screenshots.size()) status = 1;
+    leaveCleanly(app);
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,8 +113,11 @@ int main(int argc, char** argv) {
     if (!options->dataDir.empty()) files.setWritablePath(options->dataDir);
     files.addSearchPath(resourcesDirectory());
 
-    desktop::DemoApplication app;
-    if (options->headless || !options->scriptPath.empty()) return runHeadless(*options, app);
+    std::unique_ptr<eng::Application> app;
+    if (options->showcase) app = std::make_unique<desktop::ShowcaseApplication>();
+    else app = std::make_unique<desktop::DemoApplication>();
+
+    if (options->headless || !options->scriptPath.empty()) return runHeadless(*options, *app);
     if (!hasDisplay()) {
         std::fprintf(stderr,
                      "No display was found, so the game cannot open its window.\n"
@@ -102,6 +125,5 @@ int main(int argc, char** argv) {
                      "or in a virtual display:    xvfb-run -a ./play\n");
         return 3;
     }
-    std::fprintf(stderr, "The desktop window is not built yet; running headless.\n");
-    return runHeadless(*options, app);
+    return runWindow(*options, *app);
 }

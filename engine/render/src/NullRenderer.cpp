@@ -2,9 +2,6 @@
 
 namespace eng {
 
-const BlendFunc BlendFunc::PREMULTIPLIED{1, 0x0303};
-const BlendFunc BlendFunc::ADDITIVE{1, 1};
-
 void NullRenderer::beginFrame(Size, const Rect&, Color4F) {
     stats = {};
     records.clear();
@@ -15,6 +12,7 @@ void NullRenderer::endFrame() {
     lastStats = stats;
     lastRecords.swap(records);
     records.clear();
+    deliverCaptures();
 }
 
 void NullRenderer::countBatch(const Texture2D* texture, BlendFunc blend) {
@@ -32,7 +30,8 @@ void NullRenderer::drawQuads(const Texture2D* texture, const Quad* quads, std::s
     countBatch(texture, blend);
     stats.quads += count;
     if (recording)
-        for (std::size_t i = 0; i < count; ++i) records.push_back({texture, quads[i], clipDepth, maskMode});
+        for (std::size_t i = 0; i < count; ++i)
+            records.push_back({texture, quads[i], clipDepth, maskMode, targets.empty() ? nullptr : targets.back()});
 }
 
 void NullRenderer::drawTriangles(const Texture2D* texture, const Vertex*, std::size_t, const std::uint16_t*,
@@ -66,6 +65,16 @@ void NullRenderer::pushScissor(const Rect& worldRect) {
 
 void NullRenderer::popScissor() {
     if (!scissors.empty()) scissors.pop_back();
+    batchOpen = false;
+}
+
+void NullRenderer::beginRenderTarget(Texture2D* target, const Rect&, std::optional<Color4F>) {
+    targets.push_back(target);
+    batchOpen = false;
+}
+
+void NullRenderer::endRenderTarget() {
+    if (!targets.empty()) targets.pop_back();
     batchOpen = false;
 }
 

@@ -5,6 +5,7 @@
 #include "eng/MainThread.h"
 #include "eng/NullRenderer.h"
 #include "eng/Scene.h"
+#include "eng/Texture2D.h"
 
 namespace eng {
 
@@ -81,6 +82,11 @@ void Director::setDesignResolutionSize(float width, float height, ResolutionPoli
 
 Vec2 Director::frameToDesign(const Vec2& pixel) const {
     return {pixel.x / frameScale, (frameSize.height - pixel.y) / frameScale};
+}
+
+void Director::setContentScaleFactor(float factor) {
+    contentScaleFactor = factor;
+    Texture2D::setContentScaleFactor(factor);  // textures size themselves in design units from it
 }
 
 void Director::setRenderer(std::unique_ptr<Renderer> backend) {
@@ -176,7 +182,7 @@ void Director::reset() {
     paused = false;
     endRequested = false;
     afterDraw = nullptr;
-    contentScaleFactor = 1.0f;
+    setContentScaleFactor(1.0f);
     animationInterval = 1.0 / 60.0;
     frameSize = Size(1080, 1920);
     setDesignResolutionSize(800, 1280, ResolutionPolicy::FIXED_WIDTH);

@@ -15,6 +15,8 @@ public:
         Quad quad;
         int clipDepth;
         bool isMask;
+        /// The render target the quad went into, or null for the frame itself.
+        const Texture2D* renderTarget;
     };
 
     void beginFrame(Size pixels, const Rect& visibleWorld, Color4F clear) override;
@@ -27,6 +29,8 @@ public:
     void endClip() override;
     void pushScissor(const Rect& worldRect) override;
     void popScissor() override;
+    void beginRenderTarget(Texture2D* target, const Rect& visibleWorld, std::optional<Color4F> clear) override;
+    void endRenderTarget() override;
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
     const RenderStats& getLastFrameStats() const override { return lastStats; }
 
@@ -37,12 +41,15 @@ public:
     /// How deep clips and scissors are nested right now (0 outside a frame when balanced).
     int getClipDepth() const { return clipDepth; }
     int getScissorDepth() const { return static_cast<int>(scissors.size()); }
+    /// How many render targets are open right now.
+    int getRenderTargetDepth() const { return static_cast<int>(targets.size()); }
 
 private:
     void countBatch(const Texture2D* texture, BlendFunc blend);
     RenderStats stats, lastStats;
     std::vector<Record> records, lastRecords;
     std::vector<Rect> scissors;
+    std::vector<const Texture2D*> targets;
     bool recording = false;
     bool maskMode = false;
     int clipDepth = 0;

@@ -3,6 +3,8 @@
 // Positions are in world (design) units; the backend maps the visible design area to the frame.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "eng/Color.h"
@@ -23,6 +25,8 @@ struct Vertex {
 struct Quad {
     Vertex bottomLeft, bottomRight, topLeft, topRight;
 };
+static_assert(sizeof(Vertex) == 20 && sizeof(Quad) == 4 * sizeof(Vertex),
+              "backends copy vertices and quads to the GPU as they are");
 
 /// How drawn pixels mix with what is already there (GL blend factors).
 struct BlendFunc {
@@ -41,6 +45,8 @@ struct RenderStats {
     std::size_t drawCalls = 0;
     std::size_t quads = 0;
     std::size_t triangles = 0;
+    /// Textures (or changed parts of them) sent to the GPU during the frame.
+    std::size_t textureUploads = 0;
 };
 
 /// The drawing backend: OpenGL in a window, or null when headless.
@@ -60,7 +66,8 @@ public:
                                const std::uint16_t* indices, std::size_t indexCount, BlendFunc blend) = 0;
 
     /// Starts a clip: what is drawn until beginClipContent only marks the mask, where texels are more
-    /// opaque than `alphaThreshold`. With `inverted`, the content is kept outside the mask instead. Clips nest.
+    /// opaque than `alphaThreshold` (1 or more: wherever the mask's shapes lie, whatever their alpha).
+    /// With `inverted`, the content is kept outside the mask instead. Clips nest.
     virtual void beginClipMask(float alphaThreshold, bool inverted) = 0;
     /// Switches from marking the mask to drawing the clipped content.
     virtual void beginClipContent() = 0;
@@ -69,13 +76,37 @@ public:
 
     /// Limits drawing to a world rectangle (intersected with the current limit) until popScissor.
     virtual void pushScissor(const Rect& worldRect) = 0;
+    /// Goes back to the limit before the last pushScissor.
     virtual void popScissor() = 0;
 
+    /// Redirects drawing into `target` (made by Texture2D::createRenderTarget), which then shows the world
+    /// rectangle `visibleWorld`; cleared to `clear` when one is given. Render targets nest; clips and
+    /// scissors begun inside one end inside it. Backends without pixels only keep count.
+    virtual void beginRenderTarget(Texture2D* target, const Rect& visibleWorld, std::optional<Color4F> clear) {}
+    /// Sends what was drawn into the innermost render target and goes back to the one outside it.
+    virtual void endRenderTarget() {}
+
     /// Copies the last finished frame as rows of RGBA bytes, top row first; false when there are no pixels.
+    /// On a GPU the frame is only there until the platform presents it, so call this from the director's
+    /// after-draw hook, or use requestCapture from anywhere else.
     virtual bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;
+
+    /// Receives a captured frame: RGBA rows, top row first; width and height are 0 when there are no pixels.
+    using CaptureCallback = std::function<void(const std::vector<std::uint8_t>& rgba, int width, int height)>;
+    /// Captures the next frame when it is finished and hands it to `done` (a screenshot taken from a
+    /// key handler, which runs before the frame is drawn).
+    void requestCapture(CaptureCallback done) { captures.push_back(std::move(done)); }
 
     /// What the last finished frame cost.
     virtual const RenderStats& getLastFrameStats() const = 0;
+
+protected:
+    /// Reads the frame that has just been finished and hands it to every waiting capture; backends call
+    /// this at the end of endFrame.
+    void deliverCaptures();
+
+private:
+    std::vector<CaptureCallback> captures;
 };
 
 }  // namespace eng

@@ -9,39 +9,77 @@
 
 namespace eng {
 
+struct Image;
+
 /// A texture. Pixels are kept premultiplied; the drawing backend uploads them when first needed.
 class Texture2D : public Ref {
 public:
-    /// A texture from straight-alpha RGBA bytes (premultiplied on the way in, unless already so).
+    /// The widest and tallest texture accepted (what every phone GPU the game targets can hold).
+    static constexpr int kMaxSide = 8192;
+
+    /// A texture from straight-alpha RGBA bytes (premultiplied on the way in, unless already so);
+    /// null when the size is empty or larger than kMaxSide, or there are no bytes.
     static Texture2D* createWithRGBA(const std::uint8_t* rgba, int width, int height, bool premultiplied = false);
+    /// A texture from a decoded image (straight alpha); null when the image is empty.
+    static Texture2D* createWithImage(const Image& image);
+    /// A texture that the renderer draws into (a render texture); its pixels live only on the GPU and
+    /// start transparent. Its rows are kept top row first like every other texture's.
+    static Texture2D* createRenderTarget(int width, int height);
+    /// Fills the texture as createWithRGBA describes; false (and nothing changed) on a bad size.
     bool initWithRGBA(const std::uint8_t* rgba, int width, int height, bool premultiplied);
+    /// Makes the texture a render target as createRenderTarget describes.
+    bool initAsRenderTarget(int width, int height);
     ~Texture2D() override;
 
+    /// The size in pixels.
     int getPixelsWide() const { return width; }
     int getPixelsHigh() const { return height; }
-    /// The size in design units: pixels divided by the director's content scale factor.
+    /// The size in design units: pixels divided by the content scale factor.
     Size getContentSize() const;
-    /// Replaces a rectangle of pixels (straight alpha), for glyph atlases that grow while in use.
+    /// Whether the renderer draws into this texture (its CPU pixels are empty).
+    bool isRenderTarget() const { return renderTarget; }
+    /// Replaces a rectangle of pixels (straight alpha, `w` pixels a row), for glyph atlases that grow
+    /// while in use; the part outside the texture is ignored.
     void updateRegion(int x, int y, int w, int h, const std::uint8_t* rgba);
     /// The premultiplied pixels, top row first.
     const std::vector<std::uint8_t>& getPixels() const { return pixels; }
     /// Bumped whenever the pixels change, so the backend knows to upload again.
     unsigned getGeneration() const { return generation; }
 
+    /// The band of rows changed since the backend last took them (`count` 0 when none).
+    struct RowBand {
+        int first = 0;
+        int count = 0;
+    };
+    /// Hands the changed rows to the backend and forgets them (the backend uploads them next).
+    RowBand takeChangedRows() const;
+
     /// Storage the drawing backend hangs on a texture (its GPU handle); freed with the texture.
     struct BackendData {
         virtual ~BackendData() = default;
     };
+    /// What the backend hung on the texture (null until it drew it).
     BackendData* getBackendData() const { return backendData.get(); }
     void setBackendData(std::unique_ptr<BackendData> data) const { backendData = std::move(data); }
 
+    /// How many texture pixels stand for one design unit. Textures sit below the director, so the
+    /// director's factor is mirrored here.
+    static void setContentScaleFactor(float factor);
+    static float getContentScaleFactor();
+
+    /// An empty texture; the create functions are the way to make one.
     Texture2D() = default;
 
 private:
     int width = 0, height = 0;
+    bool renderTarget = false;
     std::vector<std::uint8_t> pixels;
     unsigned generation = 0;
+    mutable RowBand changedRows;
     mutable std::unique_ptr<BackendData> backendData;
 };
+
+/// Turns straight-alpha RGBA bytes into premultiplied ones, in place.
+void premultiplyAlpha(std::uint8_t* rgba, std::size_t pixelCount);
 
 }  // namespace eng

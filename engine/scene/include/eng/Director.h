@@ -53,7 +53,7 @@ public:
     /// Turns a point of the frame (pixels, origin top-left) into design units (origin bottom-left).
     Vec2 frameToDesign(const Vec2& pixel) const;
     /// How many texture pixels stand for one design unit (1.35 for the "w1080" images).
-    void setContentScaleFactor(float factor) { contentScaleFactor = factor; }
+    void setContentScaleFactor(float factor);
     float getContentScaleFactor() const { return contentScaleFactor; }
     /// The time between frames the platform aims for.
     void setAnimationInterval(double seconds) { animationInterval = seconds; }

@@ -1,0 +1,234 @@
+#include "eng/FontAtlas.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BITMAP_H
+#include <hb-ft.h>
+#include <hb.h>
+
+#include "eng/FileUtils.h"
+
+namespace eng {
+
+namespace {
+
+// Empty pixels kept around every glyph so that filtering never bleeds a neighbour in.
+constexpr int kGlyphPadding = 2;
+constexpr float kFixedPointScale = 64.0f;  // FreeType and HarfBuzz positions are 26.6 fixed point
+constexpr int kMaxGreyLevel = 255;
+
+FT_Library library() {
+    // One library for the process; it lives as long as the atlases that use it.
+    static FT_Library instance = [] {
+        FT_Library lib = nullptr;
+        if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
+        return lib;
+    }();
+    return instance;
+}
+
+std::map<std::string, RefPtr<FontAtlas>>& cache() {
+    // Never destroyed: page textures may hold backend data that must not be freed after the
+    // drawing context is gone at exit.
+    static auto* atlases = new std::map<std::string, RefPtr<FontAtlas>>();
+    return *atlases;
+}
+
+}  // namespace
+
+struct FontAtlas::Font {
+    std::vector<std::uint8_t> data;  // FreeType reads the face from here for as long as it lives
+    FT_Face face = nullptr;
+    hb_font_t* shaper = nullptr;
+    hb_buffer_t* buffer = nullptr;
+
+    ~Font() {
+        if (buffer) hb_buffer_destroy(buffer);
+        if (shaper) hb_font_destroy(shaper);
+        if (face) FT_Done_Face(face);
+    }
+};
+
+FontAtlas* FontAtlas::getOrCreate(const std::string& fullPath, int pixelSize) {
+    if (fullPath.empty() || pixelSize <= 0) return nullptr;
+    const std::string key = fullPath + '#' + std::to_string(pixelSize);
+    auto& atlases = cache();
+    if (auto it = atlases.find(key); it != atlases.end()) return it->second.get();
+    auto* atlas = new FontAtlas();
+    if (!atlas->init(fullPath, pixelSize)) {
+        delete atlas;
+        return nullptr;
+    }
+    atlases.emplace(key, atlas);
+    atlas->release();  // the cache's handle is now the only owner
+    return atlas;
+}
+
+void FontAtlas::purgeCache() { cache().clear(); }
+
+FontAtlas::FontAtlas() = default;
+FontAtlas::~FontAtlas() = default;
+
+bool FontAtlas::init(const std::string& fullPath, int size) {
+    if (!library()) return false;
+    auto loaded = std::make_unique<Font>();
+    loaded->data = FileUtils::getInstance().getDataFromFile(fullPath);
+    if (loaded->data.empty()) return false;
+    if (FT_New_Memory_Face(library(), loaded->data.data(), static_cast<FT_Long>(loaded->data.size()), 0,
+                           &loaded->face) != 0) {
+        loaded->face = nullptr;
+        return false;
+    }
+    if (!FT_IS_SCALABLE(loaded->face) || FT_Set_Pixel_Sizes(loaded->face, 0, static_cast<FT_UInt>(size)) != 0)
+        return false;
+    loaded->shaper = hb_ft_font_create_referenced(loaded->face);
+    // Unhinted advances, so that widths scale smoothly with the size and letter spacing adds up exactly.
+    hb_ft_font_set_load_flags(loaded->shaper, FT_LOAD_NO_HINTING);
+    loaded->buffer = hb_buffer_create();
+    if (!hb_buffer_allocation_successful(loaded->buffer)) return false;
+
+    const FT_Size_Metrics& metrics = loaded->face->size->metrics;
+    lineHeight = static_cast<float>(metrics.height) / kFixedPointScale;
+    ascender = static_cast<float>(metrics.ascender) / kFixedPointScale;
+    pixelSize = size;
+    font = std::move(loaded);
+    addPage();
+    return true;
+}
+
+std::vector<ShapedGlyph> FontAtlas::shape(const std::u32string& line) {
+    std::vector<ShapedGlyph> out;
+    if (line.empty()) return out;
+    hb_buffer_t* buffer = font->buffer;
+    hb_buffer_clear_contents(buffer);
+    hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(line.data()), static_cast<int>(line.size()), 0,
+                        static_cast<int>(line.size()));
+    hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+    hb_buffer_guess_segment_properties(buffer);
+    hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+    static const hb_feature_t features[] = {
+        {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+    };
+    hb_shape(font->shaper, buffer, features, sizeof features / sizeof features[0]);
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+    out.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
+        out.push_back({infos[i].codepoint, infos[i].cluster, positions[i].x_advance / kFixedPointScale,
+                       Vec2(positions[i].x_offset / kFixedPointScale, positions[i].y_offset / kFixedPointScale)});
+    }
+    return out;
+}
+
+const AtlasGlyph& FontAtlas::getGlyph(unsigned glyphIndex) {
+    if (auto it = glyphs.find(glyphIndex); it != glyphs.end()) return it->second;
+    AtlasGlyph& glyph = glyphs[glyphIndex];
+    FT_Face face = font->face;
+    if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_TARGET_LIGHT) != 0 ||
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+        return glyph;
+    const FT_GlyphSlot slot = face->glyph;
+    glyph.bearingX = static_cast<float>(slot->bitmap_left);
+    glyph.bearingY = static_cast<float>(slot->bitmap_top);
+
+    FT_Bitmap converted;
+    FT_Bitmap_Init(&converted);
+    const FT_Bitmap* bitmap = &slot->bitmap;
+    int levels = kMaxGreyLevel;
+    if (bitmap->pixel_mode != FT_PIXEL_MODE_GRAY) {
+        if (FT_Bitmap_Convert(library(), bitmap, &converted, 1) != 0) {
+            FT_Bitmap_Done(library(), &converted);
+            return glyph;
+        }
+        bitmap = &converted;
+        levels = std::max(1, static_cast<int>(converted.num_grays) - 1);
+    }
+    const int width = static_cast<int>(bitmap->width), height = static_cast<int>(bitmap->rows);
+    int page = 0, x = 0, y = 0;
+    if (width > 0 && height > 0 && place(width + kGlyphPadding, height + kGlyphPadding, page, x, y)) {
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+        for (int row = 0; row < height; ++row) {
+            const unsigned char* source = bitmap->buffer + static_cast<std::ptrdiff_t>(row) * bitmap->pitch;
+            for (int column = 0; column < width; ++column) {
+                std::uint8_t* pixel = &rgba[(static_cast<std::size_t>(row) * width + column) * 4];
+                pixel[0] = pixel[1] = pixel[2] = 255;
+                pixel[3] = static_cast<std::uint8_t>(std::min(kMaxGreyLevel, source[column] * kMaxGreyLevel / levels));
+            }
+        }
+        pages[static_cast<std::size_t>(page)].texture->updateRegion(x, y, width, height, rgba.data());
+        glyph.page = page;
+        glyph.rectInPixels = Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+                                  static_cast<float>(height));
+    }
+    FT_Bitmap_Done(library(), &converted);
+    return glyph;
+}
+
+Texture2D* FontAtlas::getPage(int index) const {
+    if (index < 0 || index >= static_cast<int>(pages.size())) return nullptr;
+    return pages[static_cast<std::size_t>(index)].texture.get();
+}
+
+int FontAtlas::getPageCount() const { return static_cast<int>(pages.size()); }
+
+bool FontAtlas::place(int width, int height, int& page, int& x, int& y) {
+    if (width > kMaxPageSide || height > kMaxPageSide) return false;
+    Page& last = pages.back();
+    while (!placeOnPage(last, width, height, x, y)) {
+        if (last.side >= kMaxPageSide) {
+            addPage();
+            page = static_cast<int>(pages.size()) - 1;
+            return placeOnPage(pages.back(), width, height, x, y);
+        }
+        grow(last);
+    }
+    page = static_cast<int>(pages.size()) - 1;
+    return true;
+}
+
+bool FontAtlas::placeOnPage(Page& target, int width, int height, int& x, int& y) {
+    Shelf* best = nullptr;
+    for (Shelf& shelf : target.shelves)
+        if (shelf.height >= height && shelf.nextX + width <= target.side && (!best || shelf.height < best->height))
+            best = &shelf;
+    if (!best) {
+        const int top = target.shelves.empty() ? 0 : target.shelves.back().top + target.shelves.back().height;
+        if (top + height > target.side || width > target.side) return false;
+        target.shelves.push_back({top, height, 0});
+        best = &target.shelves.back();
+    }
+    x = best->nextX;
+    y = best->top;
+    best->nextX += width;
+    return true;
+}
+
+void FontAtlas::grow(Page& target) {
+    // A larger copy replaces the page; glyph rectangles are in pixels from the top-left corner,
+    // so they stay valid and labels pick up the new texture when they next draw.
+    const int oldSide = target.side, newSide = oldSide * 2;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(newSide) * newSide * 4, 0);
+    const std::vector<std::uint8_t>& old = target.texture->getPixels();
+    const std::size_t oldRow = static_cast<std::size_t>(oldSide) * 4;
+    for (int row = 0; row < oldSide; ++row)
+        std::copy_n(old.begin() + static_cast<std::ptrdiff_t>(row * oldRow), oldRow,
+                    pixels.begin() + static_cast<std::ptrdiff_t>(row) * newSide * 4);
+    target.texture = Texture2D::createWithRGBA(pixels.data(), newSide, newSide, true);
+    target.side = newSide;
+}
+
+void FontAtlas::addPage() {
+    Page page;
+    page.side = kFirstPageSide;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(page.side) * page.side * 4, 0);
+    page.texture = Texture2D::createWithRGBA(pixels.data(), page.side, page.side, true);
+    pages.push_back(std::move(page));
+}
+
+}  // namespace eng

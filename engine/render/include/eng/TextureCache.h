@@ -1,0 +1,79 @@
+#pragma once
+// Every texture loaded from a file, by full path, and the background loader that decodes them.
+//
+// All calls belong to the main thread. An asynchronous load reads and decodes the file on the
+// loader's worker thread; the texture is made, cached and handed to the callback on the main
+// thread when MainThread::drainCompletions runs (once a frame, inside the director's main loop).
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "eng/Image.h"
+#include "eng/Ref.h"
+#include "eng/Texture2D.h"
+
+namespace eng {
+
+/// The texture cache.
+class TextureCache {
+public:
+    /// Receives the loaded texture, or null when the file is missing or cannot be decoded.
+    using LoadedCallback = std::function<void(Texture2D* texture)>;
+
+    /// The one cache, made on first use.
+    static TextureCache* getInstance();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+    ~TextureCache();
+
+    /// The texture of the file `path` (looked up in the search paths), loaded now if it is not cached;
+    /// null when the file is missing or damaged.
+    Texture2D* addImage(const std::string& path);
+    /// Caches `texture` under `key` (pictures made by the program); returns it.
+    Texture2D* addTexture(Texture2D* texture, const std::string& key);
+    /// Loads `path` in the background and calls `done` on the main thread with the texture or null.
+    /// A texture already cached is handed over at the next drain all the same, so `done` never runs
+    /// inside this call. Loads of one path already under way are shared.
+    void addImageAsync(const std::string& path, LoadedCallback done);
+    /// The cached texture of `key` (a path as given to addImage, or its full path), or null.
+    Texture2D* getTextureForKey(const std::string& key) const;
+    /// Drops one texture from the cache (sprites using it keep it alive).
+    void removeTexture(Texture2D* texture);
+    /// Drops the texture cached under `key` (either spelling of its path).
+    void removeTextureForKey(const std::string& key);
+    /// Drops every texture that only the cache still holds.
+    void removeUnusedTextures();
+    /// Drops every texture from the cache; loads under way still complete and cache their result.
+    void removeAllTextures();
+    /// Number of cached textures.
+    std::size_t getTextureCount() const { return textures.size(); }
+    /// Number of asynchronous loads not yet handed to their callbacks.
+    std::size_t getPendingLoadCount() const { return waiting.size(); }
+
+private:
+    TextureCache() = default;
+    std::string keyFor(const std::string& path) const;
+    void startWorker();
+    void workerLoop();
+    void finishLoad(const std::string& key, std::shared_ptr<Image> image);
+
+    std::unordered_map<std::string, RefPtr<Texture2D>> textures;
+    // Callbacks of the loads under way, by full path (main thread only).
+    std::unordered_map<std::string, std::vector<LoadedCallback>> waiting;
+
+    // Shared with the worker thread.
+    std::mutex queueMutex;
+    std::condition_variable queueSignal;
+    std::deque<std::string> queue;
+    bool stopping = false;
+    std::thread worker;
+};
+
+}  // namespace eng

@@ -1,0 +1,130 @@
+// The texture cache: one texture per file, null for missing or damaged files, and background loads
+// that finish only on the main thread's drain.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "RenderFixture.h"
+#include "eng/MainThread.h"
+#include "eng/TextureCache.h"
+
+namespace eng {
+namespace {
+
+using namespace std::chrono_literals;
+
+class TextureCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        drainEverything();
+        folder.write("red.png", testing::solidPng(4, 2, Color4B(255, 0, 0, 255)));
+        folder.write("half.png", testing::solidPng(2, 2, Color4B(255, 255, 255, 128)));
+        folder.write("damaged.png", std::string("\x89PNG\r\n\x1a\n broken", 16));
+    }
+    void TearDown() override {
+        drainEverything();
+        cache->removeAllTextures();
+        AutoreleasePool::getInstance().drain();
+    }
+    // Waits until every background load has handed its result over.
+    void finishLoads() {
+        for (int i = 0; i < 200 && cache->getPendingLoadCount() > 0; ++i) {
+            MainThread::waitForPending(50ms);
+            MainThread::drainCompletions();
+        }
+    }
+    static void drainEverything() {
+        while (MainThread::drainCompletions() > 0) {
+        }
+    }
+
+    testing::ScratchFolder folder;
+    TextureCache* cache = TextureCache::getInstance();
+};
+
+TEST_F(TextureCacheTest, AFileIsLoadedOnceAndFoundUnderEitherSpellingOfItsPath) {
+    Texture2D* first = cache->addImage("red.png");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getPixelsWide(), 4);
+    EXPECT_EQ(first->getPixelsHigh(), 2);
+    EXPECT_EQ(cache->addImage("red.png"), first);
+    EXPECT_EQ(cache->addImage(folder.file("red.png")), first);
+    EXPECT_EQ(cache->getTextureForKey("red.png"), first);
+    EXPECT_EQ(cache->getTextureForKey(folder.file("red.png")), first);
+    EXPECT_EQ(cache->getTextureCount(), 1u);
+}
+
+TEST_F(TextureCacheTest, LoadedPixelsArePremultiplied) {
+    Texture2D* half = cache->addImage("half.png");
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(std::vector<std::uint8_t>(half->getPixels().begin(), half->getPixels().begin() + 4),
+              (std::vector<std::uint8_t>{128, 128, 128, 128}));
+}
+
+TEST_F(TextureCacheTest, MissingAndDamagedFilesGiveNullAndAreNotCached) {
+    EXPECT_EQ(cache->addImage("nowhere.png"), nullptr);
+    EXPECT_EQ(cache->addImage("damaged.png"), nullptr);
+    EXPECT_EQ(cache->getTextureForKey("damaged.png"), nullptr);
+    EXPECT_EQ(cache->getTextureCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, RemovingTexturesDropsOnlyTheCachesHold) {
+    RefPtr<Texture2D> kept = cache->addImage("red.png");
+    cache->addImage("half.png");
+    AutoreleasePool::getInstance().drain();
+    cache->removeUnusedTextures();
+    EXPECT_EQ(cache->getTextureForKey("red.png"), kept.get());
+    EXPECT_EQ(cache->getTextureForKey("half.png"), nullptr);
+    cache->removeAllTextures();
+    EXPECT_EQ(cache->getTextureCount(), 0u);
+    EXPECT_EQ(kept->getPixelsWide(), 4);
+}
+
+TEST_F(TextureCacheTest, AnAsyncLoadCompletesOnlyThroughTheMainThreadDrain) {
+    int calls = 0;
+    Texture2D* received = nullptr;
+    cache->addImageAsync("red.png", [&](Texture2D* texture) {
+        calls++;
+        received = texture;
+    });
+    EXPECT_EQ(calls, 0);
+    // The decode runs on its own; nothing reaches the game until the drain.
+    ASSERT_TRUE(MainThread::waitForPending(5000ms));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(cache->getTextureForKey("red.png"), nullptr);
+    finishLoads();
+    EXPECT_EQ(calls, 1);
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(received, cache->getTextureForKey("red.png"));
+    EXPECT_EQ(received->getPixelsWide(), 4);
+}
+
+TEST_F(TextureCacheTest, AsyncLoadsOfMissingOrDamagedFilesReportNull) {
+    std::vector<std::pair<std::string, Texture2D*>> results;
+    for (const char* name : {"nowhere.png", "damaged.png"})
+        cache->addImageAsync(name, [&results, name](Texture2D* texture) { results.emplace_back(name, texture); });
+    EXPECT_TRUE(results.empty());
+    finishLoads();
+    drainEverything();
+    ASSERT_EQ(results.size(), 2u);
+    for (const auto& [name, texture] : results) EXPECT_EQ(texture, nullptr) << name;
+}
+
+TEST_F(TextureCacheTest, LoadsOfOnePathAreSharedAndCachedTexturesStillArriveLater) {
+    std::vector<Texture2D*> received;
+    for (int i = 0; i < 3; ++i) cache->addImageAsync("half.png", [&](Texture2D* t) { received.push_back(t); });
+    finishLoads();
+    ASSERT_EQ(received.size(), 3u);
+    EXPECT_EQ(received[0], received[1]);
+    EXPECT_EQ(received[1], received[2]);
+    EXPECT_EQ(cache->getTextureCount(), 1u);
+
+    bool arrived = false;
+    cache->addImageAsync("half.png", [&](Texture2D* t) { arrived = t == received[0]; });
+    EXPECT_FALSE(arrived);
+    drainEverything();
+    EXPECT_TRUE(arrived);
+}
+
+}  // namespace
+}  // namespace eng

@@ -1,0 +1,405 @@
+// The GL backend drawing into a real framebuffer: colours, blending, orientation, stencil clips,
+// scissors, render targets and batching, checked pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "eng/DesktopWindow.h"
+#include "eng/Director.h"
+#include "eng/FileUtils.h"
+#include "eng/GLRenderer.h"
+#include "eng/Image.h"
+#include "eng/MainThread.h"
+#include "eng/Scene.h"
+#include "eng/Screenshot.h"
+#include "eng/Sprite.h"
+
+namespace eng {
+namespace {
+
+constexpr int kSide = 64;
+constexpr int kTolerance = 3;
+
+// One window for the whole program: opening a context is the slow part.
+struct Context {
+    std::unique_ptr<DesktopWindow> window;
+    std::unique_ptr<GLRenderer> renderer;
+    std::string failure;
+};
+
+Context& context() {
+    static Context c;
+    return c;
+}
+
+Quad quad(Rect r, Color4B color, Rect uv = Rect(0, 0, 1, 1)) {
+    // uv is given from the texture's top-left corner, like sheet rectangles.
+    return Quad{{{r.getMinX(), r.getMinY()}, {uv.getMinX(), uv.getMaxY()}, color},
+                {{r.getMaxX(), r.getMinY()}, {uv.getMaxX(), uv.getMaxY()}, color},
+                {{r.getMinX(), r.getMaxY()}, {uv.getMinX(), uv.getMinY()}, color},
+                {{r.getMaxX(), r.getMaxY()}, {uv.getMaxX(), uv.getMinY()}, color}};
+}
+
+class GLRendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Context& c = context();
+        if (c.window || !c.failure.empty()) return;
+        WindowConfig config;
+        config.width = kSide;
+        config.height = kSide;
+        config.isHidden = true;
+        config.hasVsync = false;
+        c.window = DesktopWindow::open(config, {}, &c.failure);
+        if (c.window) {
+            c.renderer = GLRenderer::create(&c.failure);
+            if (!c.renderer) c.window.reset();
+        }
+        if (c.window) std::printf("GL context: %s / %s\n", c.window->describeContext().c_str(), c.renderer->getContextDescription().c_str());
+    }
+    static void TearDownTestSuite() {
+        Context& c = context();
+        c.renderer.reset();
+        c.window.reset();
+    }
+    void SetUp() override {
+        if (!context().window) GTEST_SKIP() << "no display with GL here (" << context().failure << "); run under xvfb-run";
+        r = context().renderer.get();
+    }
+    void TearDown() override { AutoreleasePool::getInstance().drain(); }
+
+    void begin(Color4F clear = Color4F(0, 0, 0, 1)) { r->beginFrame(Size(kSide, kSide), Rect(0, 0, kSide, kSide), clear); }
+    // Ends the frame and reads it, top row first.
+    void finish() {
+        r->endFrame();
+        int w = 0, h = 0;
+        ASSERT_TRUE(r->readPixels(pixels, w, h));
+        ASSERT_EQ(w, kSide);
+        ASSERT_EQ(h, kSide);
+    }
+    // The colour at world point (x, y) of the last frame (y up, like the world).
+    Color4B at(int x, int y) const {
+        const std::uint8_t* p = pixels.data() + ((kSide - 1 - y) * kSide + x) * 4;
+        return Color4B(p[0], p[1], p[2], p[3]);
+    }
+    void fill(Rect rect, Color4B color, const Texture2D* texture = nullptr) {
+        const Quad q = quad(rect, color);
+        r->drawQuads(texture, &q, 1, BlendFunc::PREMULTIPLIED);
+    }
+    static Texture2D* texture(int w, int h, std::vector<std::uint8_t> rgba) { return Texture2D::createWithRGBA(rgba.data(), w, h); }
+
+    GLRenderer* r = nullptr;
+    std::vector<std::uint8_t> pixels;
+};
+
+::testing::AssertionResult colorNear(Color4B actual, Color4B expected) {
+    if (std::abs(actual.r - expected.r) <= kTolerance && std::abs(actual.g - expected.g) <= kTolerance &&
+        std::abs(actual.b - expected.b) <= kTolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "colour (" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b)
+                                         << "), expected (" << int(expected.r) << "," << int(expected.g) << "," << int(expected.b) << ")";
+}
+
+#define EXPECT_COLOR_NEAR(actual, expected) EXPECT_TRUE(colorNear((actual), (expected)))
+
+const Color4B kBlack(0, 0, 0, 255), kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255), kBlue(0, 0, 255, 255), kWhite(255, 255, 255, 255);
+
+TEST_F(GLRendererTest, PlainQuadsBlendPremultipliedAndComeOutTopRowFirst) {
+    begin();
+    fill(Rect(0, 0, 32, 64), kRed);
+    fill(Rect(32, 0, 32, 64), kBlue);
+    fill(Rect(32, 0, 32, 32), Color4B(128, 128, 128, 128));  // half-transparent white, premultiplied
+    fill(Rect(0, 60, 64, 4), kGreen);                          // a strip along the top edge
+    finish();
+    EXPECT_COLOR_NEAR(at(10, 10), kRed);
+    EXPECT_COLOR_NEAR(at(50, 50), kBlue);
+    EXPECT_COLOR_NEAR(at(50, 10), Color4B(128, 128, 128 + 127, 255)) << "white at half over blue";
+    EXPECT_COLOR_NEAR(at(10, 62), kGreen);
+    // readPixels hands the top row first.
+    EXPECT_EQ(pixels[1], 255) << "the first row read is the top one";
+    EXPECT_EQ(r->getLastFrameStats().drawCalls, 1u) << "plain colour shares the white texture";
+}
+
+TEST_F(GLRendererTest, TexturesShowTheirTopLeftTexelAtTheTopLeftAndUpdatesReachTheGpu) {
+    // 2 × 2: red, green on the top row; blue, white below.
+    Texture2D* t = texture(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
+    begin();
+    fill(Rect(0, 0, 64, 64), kWhite, t);
+    finish();
+    // Near the corners, where smoothing between texels has nothing else to mix in.
+    EXPECT_COLOR_NEAR(at(4, 60), kRed);
+    EXPECT_COLOR_NEAR(at(60, 60), kGreen);
+    EXPECT_COLOR_NEAR(at(4, 4), kBlue);
+    EXPECT_COLOR_NEAR(at(60, 4), kWhite);
+
+    std::vector<std::uint8_t> row = {0, 0, 0, 255, 0, 0, 0, 255};
+    t->updateRegion(0, 1, 2, 1, row.data());
+    begin();
+    fill(Rect(0, 0, 64, 64), kWhite, t);
+    finish();
+    EXPECT_COLOR_NEAR(at(4, 4), kBlack);
+    EXPECT_COLOR_NEAR(at(4, 60), kRed);
+    EXPECT_EQ(r->getLastFrameStats().textureUploads, 1u);
+}
+
+TEST_F(GLRendererTest, ATintMultipliesTheTexture) {
+    Texture2D* t = texture(1, 1, {255, 255, 255, 255});
+    begin();
+    fill(Rect(0, 0, 64, 64), Color4B(255, 128, 0, 255), t);
+    finish();
+    EXPECT_COLOR_NEAR(at(32, 32), Color4B(255, 128, 0, 255));
+}
+
+struct ClipCase {
+    const char* name;
+    float threshold;
+    bool inverted;
+    Color4B leftOfMask, insideMask;
+};
+
+class GLClipTest : public GLRendererTest, public ::testing::WithParamInterface<ClipCase> {};
+
+TEST_P(GLClipTest, TheMaskKeepsOrCutsTheContent) {
+    const ClipCase& c = GetParam();
+    // The mask covers x 16..48; its left half is nearly transparent, so a threshold cuts it away.
+    std::vector<std::uint8_t> maskPixels = {255, 255, 255, 20, 255, 255, 255, 255};
+    Texture2D* mask = texture(2, 1, maskPixels);
+    begin();
+    r->beginClipMask(c.threshold, c.inverted);
+    const Quad m = quad(Rect(16, 0, 32, 64), kWhite, Rect(0.25f, 0, 0.5f, 1));  // the centres of the two texels
+    r->drawQuads(mask, &m, 1, BlendFunc::PREMULTIPLIED);
+    r->beginClipContent();
+    fill(Rect(0, 0, 64, 64), kRed);
+    r->endClip();
+    fill(Rect(0, 0, 4, 4), kGreen);  // after the clip, drawing is free again
+    finish();
+    EXPECT_COLOR_NEAR(at(8, 32), c.leftOfMask) << c.name;
+    EXPECT_COLOR_NEAR(at(44, 32), c.insideMask) << c.name;
+    EXPECT_COLOR_NEAR(at(1, 1), kGreen) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, GLClipTest,
+                         ::testing::Values(ClipCase{"whole shape", 1.0f, false, kBlack, kRed},
+                                           ClipCase{"inverted", 1.0f, true, kRed, kBlack},
+                                           ClipCase{"alpha threshold", 0.5f, false, kBlack, kRed},
+                                           ClipCase{"inverted with threshold", 0.5f, true, kRed, kBlack}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (ch == ' ') ch = '_';
+                             return name;
+                         });
+
+TEST_F(GLRendererTest, AnAlphaThresholdLeavesTheTransparentPartOfTheMaskOut) {
+    std::vector<std::uint8_t> maskPixels = {255, 255, 255, 20, 255, 255, 255, 255};
+    Texture2D* mask = texture(2, 1, maskPixels);
+    for (float threshold : {0.5f, 1.0f}) {
+        begin();
+        r->beginClipMask(threshold, false);
+        const Quad m = quad(Rect(0, 0, 64, 64), kWhite, Rect(0.25f, 0, 0.5f, 1));
+        r->drawQuads(mask, &m, 1, BlendFunc::PREMULTIPLIED);
+        r->beginClipContent();
+        fill(Rect(0, 0, 64, 64), kRed);
+        r->endClip();
+        finish();
+        // Left half: texels of alpha 20/255, cut by 0.5, kept by 1 (no alpha test).
+        EXPECT_COLOR_NEAR(at(10, 32), threshold < 1 ? kBlack : kRed) << threshold;
+        EXPECT_COLOR_NEAR(at(54, 32), kRed) << threshold;
+    }
+}
+
+TEST_F(GLRendererTest, NestedClipsIntersectAndInvertedOnesCutFromTheirParent) {
+    begin();
+    r->beginClipMask(1, false);
+    fill(Rect(0, 0, 32, 64), kWhite);  // left half
+    r->beginClipContent();
+    r->beginClipMask(1, false);
+    fill(Rect(0, 32, 64, 32), kWhite);  // top half
+    r->beginClipContent();
+    fill(Rect(0, 0, 64, 64), kRed);  // only the top-left quarter
+    r->endClip();
+    r->beginClipMask(1, true);
+    fill(Rect(0, 32, 64, 32), kWhite);
+    r->beginClipContent();
+    fill(Rect(0, 0, 64, 64), kBlue);  // the left half minus the top: the bottom-left quarter
+    r->endClip();
+    r->endClip();
+    finish();
+    EXPECT_COLOR_NEAR(at(16, 48), kRed);
+    EXPECT_COLOR_NEAR(at(16, 16), kBlue);
+    EXPECT_COLOR_NEAR(at(48, 48), kBlack);
+    EXPECT_COLOR_NEAR(at(48, 16), kBlack);
+}
+
+TEST_F(GLRendererTest, ScissorsIntersectInWorldUnitsMappedToPixels) {
+    // The world is twice the frame: 128 units over 64 pixels.
+    r->beginFrame(Size(kSide, kSide), Rect(0, 0, 128, 128), Color4F(0, 0, 0, 1));
+    r->pushScissor(Rect(0, 0, 64, 128));   // the left half
+    r->pushScissor(Rect(0, 64, 128, 64));  // and the top half of that
+    fill(Rect(0, 0, 128, 128), kRed);
+    r->popScissor();
+    fill(Rect(0, 0, 8, 8), kGreen);  // in the left half, below
+    r->popScissor();
+    fill(Rect(120, 0, 8, 8), kBlue);  // outside every scissor
+    finish();
+    EXPECT_COLOR_NEAR(at(16, 48), kRed);
+    EXPECT_COLOR_NEAR(at(48, 48), kBlack);
+    EXPECT_COLOR_NEAR(at(16, 16), kBlack);
+    EXPECT_COLOR_NEAR(at(1, 1), kGreen);
+    EXPECT_COLOR_NEAR(at(62, 1), kBlue);
+}
+
+TEST_F(GLRendererTest, RenderTargetsKeepTheTopRowFirstAndDrawLikeAnyTexture) {
+    RefPtr<Texture2D> target = Texture2D::createRenderTarget(32, 32);
+    begin(Color4F(0, 0, 0, 1));
+    r->beginRenderTarget(target, Rect(0, 0, 32, 32), Color4F(0, 0, 1, 1));
+    fill(Rect(0, 16, 32, 16), kRed);  // its top half
+    r->beginClipMask(1, false);       // clips work inside a target too
+    fill(Rect(0, 0, 8, 32), kWhite);
+    r->beginClipContent();
+    fill(Rect(0, 0, 32, 16), kGreen);  // only the bottom-left strip
+    r->endClip();
+    r->endRenderTarget();
+    fill(Rect(0, 0, 64, 64), kWhite, target);
+    finish();
+    EXPECT_COLOR_NEAR(at(32, 48), kRed);
+    EXPECT_COLOR_NEAR(at(40, 16), kBlue);
+    EXPECT_COLOR_NEAR(at(4, 16), kGreen);
+
+    std::vector<std::uint8_t> targetPixels;
+    ASSERT_TRUE(r->readRenderTargetPixels(target, targetPixels));
+    ASSERT_EQ(targetPixels.size(), 32u * 32 * 4);
+    EXPECT_EQ(targetPixels[0], 255) << "its first row is the top one, which is red";
+    EXPECT_EQ(targetPixels[(31 * 32 + 31) * 4 + 2], 255) << "its bottom-right corner is blue";
+}
+
+TEST_F(GLRendererTest, ASceneOfSpritesFromOneTextureIsOneDrawCall) {
+    Director* director = Director::getInstance();
+    director->reset();
+    director->setFrameSize(Size(kSide, kSide));
+    director->setDesignResolutionSize(kSide, kSide, ResolutionPolicy::FIXED_WIDTH);
+    // Two frames of two texels each, side by side: red, then green.
+    Texture2D* sheet = texture(4, 1, {255, 0, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255});
+    Scene* scene = Scene::create();
+    for (int i = 0; i < 100; ++i) {
+        Sprite* dot = Sprite::createWithTexture(sheet, Rect(static_cast<float>(i % 2 * 2), 0, 2, 1));
+        dot->setScale(2, 4);
+        dot->setPosition(static_cast<float>(2 + (i % 16) * 4), static_cast<float>(2 + (i / 16) * 4));
+        scene->addChild(dot);
+    }
+    director->runWithScene(scene);
+    // The director gets a renderer of its own on the same context.
+    std::unique_ptr<GLRenderer> own = GLRenderer::create();
+    ASSERT_TRUE(own);
+    GLRenderer* drawing = own.get();
+    director->setRenderer(std::move(own));
+    director->mainLoop(1.0f / 60);
+    EXPECT_EQ(drawing->getLastFrameStats().drawCalls, 1u);
+    EXPECT_EQ(drawing->getLastFrameStats().quads, 100u);
+    int w = 0, h = 0;
+    ASSERT_TRUE(drawing->readPixels(pixels, w, h));
+    EXPECT_COLOR_NEAR(at(2, 2), kRed);
+    EXPECT_COLOR_NEAR(at(6, 2), kGreen);
+    director->reset();
+    director->setRenderer(nullptr);
+}
+
+TEST_F(GLRendererTest, TrianglesBrokenMeshesAndScreenshots) {
+    const Vertex corners[] = {{{0, 0}, {0, 0}, kRed}, {{64, 0}, {0, 0}, kRed}, {{0, 64}, {0, 0}, kRed}};
+    const std::uint16_t good[] = {0, 1, 2};
+    const std::uint16_t broken[] = {0, 1, 7};
+    begin();
+    r->drawTriangles(nullptr, corners, 3, good, 3, BlendFunc::PREMULTIPLIED);
+    r->drawTriangles(nullptr, corners, 3, broken, 3, BlendFunc::PREMULTIPLIED);
+    finish();
+    EXPECT_COLOR_NEAR(at(8, 8), kRed);
+    EXPECT_COLOR_NEAR(at(60, 60), kBlack);
+    EXPECT_EQ(r->getLastFrameStats().triangles, 1u);
+
+    const char* folder = std::getenv("PIP_GL_TEST_OUTPUT");
+    const std::string path = std::string(folder ? folder : ".") + "/gl-triangle.png";
+    ASSERT_TRUE(Screenshot::writePng(*r, path));
+    std::optional<Image> image = decodeImage(FileUtils::getInstance().getDataFromFile(path));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, kSide);
+    EXPECT_EQ(image->rgba[(63 * kSide) * 4], 255) << "the bottom-left pixel is red in the file too";
+
+    bool captured = false;
+    r->requestCapture([&](const std::vector<std::uint8_t>& rgba, int w, int h) { captured = w == kSide && h == kSide && !rgba.empty(); });
+    begin();
+    EXPECT_FALSE(captured);
+    r->endFrame();
+    EXPECT_TRUE(captured) << "a capture asked for before the frame arrives when it ends";
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+// The window's fallback: a desktop compatibility context runs the same renderer.
+TEST(GLDesktopContextTest, TheRendererDrawsOnTheDesktopFallbackToo) {
+    WindowConfig config;
+    config.width = 32;
+    config.height = 32;
+    config.isHidden = true;
+    config.hasVsync = false;
+    config.prefersDesktopGL = true;
+    std::string error;
+    std::unique_ptr<DesktopWindow> window = DesktopWindow::open(config, {}, &error);
+    if (!window) GTEST_SKIP() << "no GL window: " << error;
+    EXPECT_FALSE(window->isES()) << window->describeContext();
+    std::unique_ptr<GLRenderer> renderer = GLRenderer::create(&error);
+    ASSERT_TRUE(renderer) << error;
+    renderer->beginFrame(Size(32, 32), Rect(0, 0, 32, 32), Color4F(0, 0, 0, 1));
+    const Quad q = quad(Rect(0, 0, 32, 16), Color4B(0, 255, 0, 255));
+    renderer->drawQuads(nullptr, &q, 1, BlendFunc::PREMULTIPLIED);
+    renderer->endFrame();
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->readPixels(rgba, w, h));
+    EXPECT_EQ(rgba[(31 * 32) * 4 + 1], 255) << "the bottom row is green";
+    EXPECT_EQ(rgba[1], 0) << "the top row is not";
+}
+
+// A texture let go on another thread leaves its GPU names to the main thread's drain.
+TEST(GLTextureLifetimeTest, ATextureReleasedOnAWorkerThreadIsDeletedAtTheNextDrain) {
+    WindowConfig config;
+    config.width = 16;
+    config.height = 16;
+    config.isHidden = true;
+    std::string error;
+    std::unique_ptr<DesktopWindow> window = DesktopWindow::open(config, {}, &error);
+    if (!window) GTEST_SKIP() << "no GL window: " << error;
+    std::unique_ptr<GLRenderer> renderer = GLRenderer::create(&error);
+    ASSERT_TRUE(renderer) << error;
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    Texture2D* texture = new Texture2D();
+    ASSERT_TRUE(texture->initWithRGBA(white, 1, 1, false));
+    renderer->beginFrame(Size(16, 16), Rect(0, 0, 16, 16), Color4F(0, 0, 0, 1));
+    const Quad q = quad(Rect(0, 0, 16, 16), Color4B(255, 255, 255, 255));
+    renderer->drawQuads(texture, &q, 1, BlendFunc::PREMULTIPLIED);
+    renderer->endFrame();
+    while (MainThread::drainCompletions() > 0) {
+    }
+    std::thread([texture] { texture->release(); }).join();
+    EXPECT_EQ(MainThread::pendingCount(), 1u);
+    EXPECT_EQ(MainThread::drainCompletions(), 1u);
+
+    // Once the renderer is gone, a texture it drew deletes nothing and posts nothing.
+    Texture2D* late = new Texture2D();
+    ASSERT_TRUE(late->initWithRGBA(white, 1, 1, false));
+    renderer->beginFrame(Size(16, 16), Rect(0, 0, 16, 16), Color4F(0, 0, 0, 1));
+    renderer->drawQuads(late, &q, 1, BlendFunc::PREMULTIPLIED);
+    renderer->endFrame();
+    renderer.reset();
+    std::thread([late] { late->release(); }).join();
+    EXPECT_EQ(MainThread::pendingCount(), 0u);
+}
+
+}  // namespace
+}  // namespace eng
