@@ -34,6 +34,10 @@ constexpr float kDesignWidth = 800, kDesignHeight = 1280;
 constexpr int kScrollRows = 40;
 // The labels, progress displays and list sit above the dimming clip so that they show at full strength.
 constexpr int kAboveDimming = 12;
+constexpr float kRadialScale = 0.8f, kBarScale = 0.6f;
+// The full pictures under the progress timers show faintly, so that 30 % reads as a part of something.
+constexpr std::uint8_t kProgressTrackOpacity = 60;
+constexpr float kBurstInterval = 0.6f;
 const Color3B kDieColours[] = {{235, 87, 87}, {242, 153, 74}, {242, 201, 76}, {111, 207, 151}, {86, 204, 242}, {187, 107, 217}};
 
 // Limits its children to a world rectangle, the way a scroll view does.
@@ -181,26 +185,40 @@ Scene* buildScene() {
         scene->addChild(text, kAboveDimming);
     }
 
-    // Progress at 30 %: radial and a bar growing from its left edge.
-    if (ProgressTimer* radial = ProgressTimer::create(frameSprite("dice.png", Vec2::ZERO, 0.8f))) {
+    // Progress at 30 %: radial and a bar growing from its left edge, each over a faint copy of the
+    // whole picture. A timer draws its sprite's picture in its own space, so the scale goes on the timer.
+    const Vec2 radialAt(440, top - 1180), barAt(630, top - 1180);
+    Sprite* dial = frameSprite("dice.png", radialAt, kRadialScale);
+    dial->setOpacity(kProgressTrackOpacity);
+    scene->addChild(dial, kAboveDimming);
+    if (ProgressTimer* radial = ProgressTimer::create(frameSprite("dice.png", Vec2::ZERO))) {
         radial->setType(ProgressTimer::Type::RADIAL);
         radial->setPercentage(30);
         radial->setColor(Color3B(111, 207, 151));
-        radial->setPosition(450, top - 1190);
+        radial->setScale(kRadialScale);
+        radial->setPosition(radialAt);
         scene->addChild(radial, kAboveDimming);
     }
+    Sprite* track = frameSprite("but_prg.png", barAt, kBarScale);
+    track->setOpacity(kProgressTrackOpacity);
+    scene->addChild(track, kAboveDimming);
     if (ProgressTimer* bar = ProgressTimer::create(frameSprite("but_prg.png", Vec2::ZERO))) {
         bar->setType(ProgressTimer::Type::BAR);
         bar->setMidpoint(Vec2(0, 0.5f));
         bar->setBarChangeRate(Vec2(1, 0));
         bar->setPercentage(30);
-        bar->setPosition(640, top - 1190);
+        bar->setColor(Color3B(252, 210, 37));
+        bar->setScale(kBarScale);
+        bar->setPosition(barAt);
         scene->addChild(bar, kAboveDimming);
     }
 
     // A running emitter.
     if (ParticleSystem* sparks = ParticleSystem::create("Particles/particle_grenade7.plist")) {
         sparks->setPosition(700, top - 640);
+        // Its burst is short: fire it again and again so that it is always running.
+        auto refire = CallFunc::create([sparks] { sparks->resetSystem(); });
+        sparks->runAction(RepeatForever::create(Sequence::create(DelayTime::create(kBurstInterval), refire)));
         scene->addChild(sparks, 6);
     }
 
@@ -211,6 +229,7 @@ Scene* buildScene() {
         list->setScrollBarEnabled(true);
         list->setScrollBarColor(Color3B(255, 255, 255));
         list->setScrollBarOpacity(180);
+        list->setScrollBarAutoHideEnabled(false);  // a resting list would hide it before any screenshot
         for (int i = 0; i < kScrollRows; ++i) {
             auto* row = LayerColor::create(i % 2 ? Color4B(69, 90, 100, 255) : Color4B(84, 110, 122, 255), 300, 42);
             row->setPosition(0, (kScrollRows - 1 - i) * 44.0f);

@@ -15,6 +15,8 @@ Director* Director::getInstance() {
 }
 
 Director::Director() : renderer(std::make_unique<NullRenderer>()) {
+    // Made first, so that it is destroyed after the director, whose destructor still drains it.
+    AutoreleasePool::getInstance();
     // Touches go to node-bound listeners front-most first: the order is read off the running scene
     // at the moment of dispatch, so it always matches what the player sees.
     eventDispatcher.setGraphOrderProvider([this]() {
@@ -26,6 +28,11 @@ Director::Director() : renderer(std::make_unique<NullRenderer>()) {
         });
         return order;
     });
+}
+
+Director::~Director() {
+    // The scenes go first: their nodes unschedule themselves from the scheduler, which must still be there.
+    reset();
 }
 
 void Director::runWithScene(Scene* scene) {

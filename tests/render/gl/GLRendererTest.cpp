@@ -2,6 +2,8 @@
 // scissors, render targets and batching, checked pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 #include "eng/GLRenderer.h"
 #include "eng/Image.h"
 #include "eng/MainThread.h"
+#include "eng/ProgressTimer.h"
 #include "eng/Scene.h"
 #include "eng/Screenshot.h"
 #include "eng/Sprite.h"
@@ -303,6 +306,98 @@ TEST_F(GLRendererTest, ASceneOfSpritesFromOneTextureIsOneDrawCall) {
     ASSERT_TRUE(drawing->readPixels(pixels, w, h));
     EXPECT_COLOR_NEAR(at(2, 2), kRed);
     EXPECT_COLOR_NEAR(at(6, 2), kGreen);
+    director->reset();
+    director->setRenderer(nullptr);
+}
+
+// Distance from `p` to the ray from `from` along the unit vector `direction`.
+float distanceToRay(Vec2 p, Vec2 from, Vec2 direction) {
+    const Vec2 d = p - from;
+    const float along = d.x * direction.x + d.y * direction.y;
+    if (along <= 0) return std::hypot(d.x, d.y);
+    return std::fabs(d.x * direction.y - d.y * direction.x);
+}
+
+TEST_F(GLRendererTest, ProgressTimersShowTheirPartTintedAndNothingElse) {
+    Director* director = Director::getInstance();
+    director->reset();
+    director->setFrameSize(Size(kSide, kSide));
+    director->setDesignResolutionSize(kSide, kSide, ResolutionPolicy::FIXED_WIDTH);
+    // A sheet of two 16 × 16 frames, red on the left and white on the right. Both timers show the
+    // white one, so red anywhere means the wrong part of the sheet.
+    constexpr int kFrameSide = 16;
+    std::vector<std::uint8_t> sheetPixels;
+    for (int y = 0; y < kFrameSide; ++y) {
+        for (int x = 0; x < 2 * kFrameSide; ++x) {
+            const std::uint8_t other = x < kFrameSide ? 0 : 255;
+            sheetPixels.insert(sheetPixels.end(), {255, other, other, 255});
+        }
+    }
+    Texture2D* sheet = texture(2 * kFrameSide, kFrameSide, sheetPixels);
+    const Rect whiteFrame(kFrameSide, 0, kFrameSide, kFrameSide);
+    const Color3B tint(111, 207, 151);
+    const Color4B tinted(tint.r, tint.g, tint.b, 255);
+    constexpr float kTimerScale = 2;
+    constexpr float kPercent = 30;
+
+    // The radial timer covers the left half (x 0..32, y 16..48), the bar the right half. The dial's
+    // sprite carries a scale of its own, as sheet sprites often do; the timer draws the picture in
+    // its own space and does not take it over.
+    Scene* scene = Scene::create();
+    Sprite* dial = Sprite::createWithTexture(sheet, whiteFrame);
+    dial->setScale(0.5f);
+    ProgressTimer* radial = ProgressTimer::create(dial);
+    radial->setPercentage(kPercent);
+    radial->setColor(tint);
+    radial->setScale(kTimerScale);
+    radial->setPosition(16, 32);
+    scene->addChild(radial);
+    ProgressTimer* bar = ProgressTimer::create(Sprite::createWithTexture(sheet, whiteFrame));
+    bar->setType(ProgressTimer::Type::BAR);
+    bar->setMidpoint(Vec2(0, 0.5f));
+    bar->setBarChangeRate(Vec2(1, 0));
+    bar->setPercentage(kPercent);
+    bar->setColor(tint);
+    bar->setScale(kTimerScale);
+    bar->setPosition(48, 32);
+    scene->addChild(bar);
+    director->runWithScene(scene);
+    std::unique_ptr<GLRenderer> own = GLRenderer::create();
+    ASSERT_TRUE(own);
+    GLRenderer* drawing = own.get();
+    director->setRenderer(std::move(own));
+    director->mainLoop(1.0f / 60);
+    int w = 0, h = 0;
+    ASSERT_TRUE(drawing->readPixels(pixels, w, h));
+    EXPECT_EQ(drawing->getLastFrameStats().triangles, 4u) << "two fan triangles and the bar's two";
+
+    // Every pixel: tinted inside the shown parts, black elsewhere; pixels near an edge may mix.
+    const Vec2 centre(16, 32);
+    const float sweep = kPercent / 100 * 2 * 3.14159265f;
+    const Vec2 sweepEnd(std::sin(sweep), std::cos(sweep));
+    const float barEnd = 32 + kPercent / 100 * 32;
+    constexpr float kEdgeMargin = 1.5f;
+    int wrong = 0, checked = 0;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const Vec2 p(x + 0.5f, y + 0.5f);
+            const float edge = std::min({std::fabs(p.y - 16), std::fabs(p.y - 48), std::fabs(p.x - 32), std::fabs(p.x - barEnd),
+                                         distanceToRay(p, centre, Vec2(0, 1)), distanceToRay(p, centre, sweepEnd)});
+            if (edge < kEdgeMargin) continue;
+            const bool inRows = p.y > 16 && p.y < 48;
+            float angle = std::atan2(p.x - centre.x, p.y - centre.y);
+            if (angle < 0) angle += 2 * 3.14159265f;
+            const bool inRadial = inRows && p.x < 32 && angle < sweep;
+            const bool inBar = inRows && p.x > 32 && p.x < barEnd;
+            const Color4B expected = inRadial || inBar ? tinted : kBlack;
+            ++checked;
+            if (!colorNear(at(x, y), expected) && ++wrong <= 5)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") " << (inRadial ? "in the sweep" : inBar ? "in the bar" : "outside both")
+                              << ": " << colorNear(at(x, y), expected).message();
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "of " << checked << " pixels checked";
+    EXPECT_GT(checked, kSide * kSide / 2);
     director->reset();
     director->setRenderer(nullptr);
 }

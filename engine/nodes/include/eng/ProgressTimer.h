@@ -24,8 +24,9 @@ public:
     /// How the shown part grows: a sweep around the midpoint, or a rectangle from it.
     enum class Type { RADIAL, BAR };
 
-    /// A radial timer over `sprite` at 0 %; null without a sprite. The sprite is drawn by the timer
-    /// (its own position and anchor do not matter); its colour and opacity tint the timer's.
+    /// A radial timer over `sprite` at 0 %; null without a sprite. The timer draws the sprite's
+    /// picture in its own space: the sprite's position, anchor, scale and rotation do not matter
+    /// (scale or turn the timer instead); its colour and opacity tint the timer's.
     static ProgressTimer* create(Sprite* sprite);
     bool init(Sprite* sprite);
 

@@ -102,6 +102,7 @@ public:
 
 private:
     Director();
+    ~Director();
     void applyNextScene();
     void drawScene();
 
