@@ -83,6 +83,8 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             options.screenshots.push_back(request);
         } else if (arg == "--showcase") {
             options.showcase = true;
+        } else if (arg == "--board") {
+            options.board = true;
         } else if (arg.rfind("--host-", 0) == 0 && arg.find('=') != std::string::npos) {
             options.hostOptions.push_back(arg.substr(7));
         } else {
@@ -103,6 +105,7 @@ std::string usageText() {
            "  --size WxH              device frame in pixels (default 540x960 window)\n"
            "  --screenshot T:FILE     write the frame at game time T to FILE (repeatable), then quit\n"
            "  --showcase              show the engine's test scene\n"
+           "  --board                 start straight on the endless board\n"
            "  --host-KEY=VALUE        settings of the desktop host simulator\n";
 }
 

@@ -22,6 +22,7 @@ struct Options {
     int width = 0, height = 0;             // --size WxH: the device frame in pixels
     std::vector<ScreenshotRequest> screenshots;  // --screenshot T:FILE.png, repeatable
     bool showcase = false;                 // --showcase: the engine's test scene
+    bool board = false;                    // --board: start straight on the endless board
     std::vector<std::string> hostOptions;  // --host-KEY=VALUE: settings of the desktop host simulator
     bool help = false;
 };

@@ -7,12 +7,17 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "DemoApplication.h"
+#include "HostSettings.h"
+#include "HostSimulator.h"
 #include "ShowcaseScene.h"
+#include "app/GameApplication.h"
+#include "app/PlaceholderScene.h"
+#include "board/GameScene.h"
 #include "eng/DesktopWindow.h"
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
 #include "eng/HeadlessStage.h"
+#include "eng/JniHelper.h"
 #include "eng/MainThread.h"
 #include "eng/Random.h"
 #include "eng/ScriptDriver.h"
@@ -47,6 +52,8 @@ void leaveCleanly(eng::Application& app) {
 }
 
 int runHeadless(const desktop::Options& options, eng::Application& app) {
+    // No window, no speakers: the audio engine gets SDL's silent device unless the caller chose one.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     eng::Size frame(options.width ? options.width : 1080, options.height ? options.height : 1920);
     eng::HeadlessStage stage(frame);
     if (!app.applicationDidFinishLaunching()) {
@@ -105,7 +112,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options->help) {
-        std::printf("%s", desktop::usageText().c_str());
+        std::printf("%s%s", desktop::usageText().c_str(), desktop::hostOptionsHelp().c_str());
         return 0;
     }
     if (options->seed) eng::random::seed(*options->seed);
@@ -113,17 +120,36 @@ int main(int argc, char** argv) {
     if (!options->dataDir.empty()) files.setWritablePath(options->dataDir);
     files.addSearchPath(resourcesDirectory());
 
+    // The desktop stands in for the phone's Java host: every call the game makes to it lands in the simulator.
+    if (!desktop::installHostSimulator(options->hostOptions, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
     std::unique_ptr<eng::Application> app;
     if (options->showcase) app = std::make_unique<desktop::ShowcaseApplication>();
-    else app = std::make_unique<desktop::DemoApplication>();
+    else {
+        auto game = std::make_unique<GameApplication>();
+        if (options->board)
+            game->setFirstSceneFactory([] {
+                PlaceholderScene::prepareFirstScene();
+                return GameScene::createScene();
+            });
+        app = std::move(game);
+    }
 
-    if (options->headless || !options->scriptPath.empty()) return runHeadless(*options, *app);
-    if (!hasDisplay()) {
+    int status = 0;
+    if (options->headless || !options->scriptPath.empty()) {
+        status = runHeadless(*options, *app);
+    } else if (!hasDisplay()) {
         std::fprintf(stderr,
                      "No display was found, so the game cannot open its window.\n"
                      "Play it headless instead:   ./play --headless --run-for 6\n"
                      "or in a virtual display:    xvfb-run -a ./play\n");
-        return 3;
+        status = 3;
+    } else {
+        status = runWindow(*options, *app);
     }
-    return runWindow(*options, *app);
+    app.reset();
+    eng::jni::JniHelper::setBackend(nullptr);
+    return status;
 }

@@ -10,7 +10,7 @@ TEST(CommandLine, ReadsEveryOption) {
     std::string error;
     auto options = parseCommandLine({"--seed", "42", "--data-dir", "/tmp/p", "--headless", "--run-for", "6", "--script",
                                      "s.txt", "--size", "1080x2340", "--screenshot", "1.5:a.png", "--screenshot", "3:b.png",
-                                     "--showcase", "--host-ads=off"},
+                                     "--showcase", "--board", "--host-ads=off"},
                                     error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(*options->seed, 42u);
@@ -24,6 +24,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_DOUBLE_EQ(options->screenshots[0].time, 1.5);
     EXPECT_EQ(options->screenshots[1].path, "b.png");
     EXPECT_TRUE(options->showcase);
+    EXPECT_TRUE(options->board);
     EXPECT_EQ(options->hostOptions, (std::vector<std::string>{"ads=off"}));
 }
 

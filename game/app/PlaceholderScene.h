@@ -1,0 +1,39 @@
+#pragma once
+// The first scene until the loading screen is in place: the theme's background, the banner area,
+// and a sample dialog that slides in and out on a key, so the frame can be seen and tried.
+#include "app/RDialog.h"
+#include "app/RScene.h"
+
+/// A dialog with a title and a line of text, closed by the back key or the key that opened it.
+class SampleDialog : public RDialog {
+public:
+    /// A sample dialog on `scene`; null when the panel picture is missing.
+    static SampleDialog* create(RScene* scene);
+    bool init(RScene* scene);
+
+    static constexpr int kWidth = 700;
+    static constexpr int kHeight = 500;
+};
+
+/// The placeholder first scene.
+class PlaceholderScene : public RScene {
+public:
+    /// Loads the sheets, selects the theme's colours, asks the host for its banner and makes the scene.
+    static PlaceholderScene* createScene();
+    /// Loads the sprite sheets, selects the stored theme and shows the banner: what every first scene needs.
+    static void prepareFirstScene();
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+
+    /// The dialog shown now, or null.
+    SampleDialog* getDialog() const { return dialog; }
+    /// Opens the sample dialog, or closes it when it is open.
+    void toggleDialog();
+    /// Switches to the next theme and applies it to the frame.
+    void nextTheme();
+
+private:
+    SampleDialog* dialog = nullptr;
+    eng::RefPtr<eng::EventListener> keyListener;
+};

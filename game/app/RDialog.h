@@ -1,0 +1,80 @@
+#pragma once
+// The base of every modal dialog: a nine-slice panel that slides down into the middle of its
+// scene, darkens the scene behind it and blocks its input, and after sliding away reports how it
+// was closed.
+#include <functional>
+#include <string>
+
+#include "eng/EventListener.h"
+#include "eng/Sprite.h"
+#include "eng/Widget.h"
+
+namespace eng {
+class UserDefault;
+}
+class RGame;
+class RScene;
+
+/// A modal dialog on its scene's overlay layer.
+class RDialog : public eng::Sprite {
+public:
+    /// How the dialog was closed.
+    enum D_EventType : int {
+        D_EVENT_CLOSE = 1,
+        D_EVENT_RESET = 2,
+        /// After the slide, asks the host for a free-coins video.
+        D_EVENT_WATCH_VIDEO = 3,
+        /// After the slide, opens the coins store on the same scene.
+        D_EVENT_STORE = 4,
+        D_EVENT_CREDITS = 5,
+        D_EVENT_NONE = 6,
+    };
+    /// Told how the dialog was closed, once it has slid away.
+    using CloseCallback = std::function<void(D_EventType)>;
+
+    /// Prepares the panel above the top edge of `scene`, on its overlay; false when the panel
+    /// picture "dialog_bg.png" is missing. Subclasses call it first.
+    bool initDialog(RScene* scene, int width, int height);
+
+    /// Slides the panel in and darkens the scene (once; a second call does nothing).
+    virtual void show();
+    /// Slides the panel away, then runs the closing step (nothing when not shown).
+    virtual void hide();
+    /// Called by the closing step after the owner's callback; the base does nothing.
+    virtual void onHide() {}
+    /// Receives every event of the custom-event channel; the base does nothing.
+    virtual void onNewCustomEvent(std::string name) {}
+    virtual D_EventType getDialogAction() const { return dialogAction; }
+    virtual void setDialogAction(D_EventType value) { dialogAction = value; }
+
+    /// Sets what is told of the close once the dialog has slid away.
+    void setCloseCallback(CloseCallback callback) { closeCallback = std::move(callback); }
+    bool getIsShown() const { return isShown; }
+    float getShowScale() const { return showScale; }
+    /// The press feedback of the dialog's image buttons: grow a little while pressed.
+    void imageViewInteractionEvent(eng::Ref* sender, eng::Widget::TouchEventType type);
+
+    void onEnter() override;
+    void onExit() override;
+
+    /// The panel's sheet frame.
+    static constexpr const char* kPanelFrame = "dialog_bg.png";
+    static constexpr float kShowSeconds = 0.6f;
+    static constexpr float kHideSeconds = 0.5f;
+    static constexpr float kOverlayFadeSeconds = 0.3f;
+
+protected:
+    float showScale = 1.0f;
+    bool isShown = false;
+    RScene* scene = nullptr;
+    RGame* game = nullptr;
+    eng::UserDefault* userDefault = nullptr;
+    eng::Size visibleSize;
+    eng::Size dialogSize;
+    D_EventType dialogAction = D_EVENT_NONE;
+    CloseCallback closeCallback;
+
+private:
+    void closingStep();
+    eng::RefPtr<eng::EventListener> channelListener;
+};

@@ -1,0 +1,288 @@
+#include "app/RScene.h"
+
+#include <cstdlib>
+
+#include "app/RDialog.h"
+#include "app/RLabel.h"
+#include "core/GameConstants.h"
+#include "core/RGame.h"
+#include "eng/Actions.h"
+#include "eng/Director.h"
+#include "eng/FileUtils.h"
+#include "eng/Screenshot.h"
+#include "eng/Sprite.h"
+#include "eng/UserDefault.h"
+#include "host/HostBridge.h"
+
+namespace {
+
+// The scene frame's layout: the default, and the squat (type 1) and tall (type 5) screens.
+constexpr float kDefaultHeader = 120;
+constexpr int kDefaultFooter = 120;
+constexpr float kDefaultHeaderCentre = 0.55f;
+constexpr float kTallHeaderShare = 0.11f;
+constexpr int kTallFooter = 180;
+constexpr float kTallHeaderCentre = 0.72f;
+constexpr float kSquatHeader = 96;
+constexpr int kSquatFooter = 100;
+constexpr float kSquatHeaderCentre = 0.45f;
+constexpr float kLeavesInset = 10;
+
+constexpr const char* kWoodPicture = "wood.webp";
+constexpr std::uint8_t kWoodBannerOpacity = 200;
+constexpr std::uint8_t kOpaque = 255;
+/// The host's banner is reported without its frame line; the banner area adds it.
+constexpr float kBannerFramePixels = 6;
+constexpr float kPercent = 100;
+
+constexpr const char* kCreditFont = "OpenSans-ExtraBold.ttf";
+constexpr float kCreditFontSize = 80;
+constexpr float kCreditHeightShare = 0.4f;
+constexpr float kCreditRise = 400;
+constexpr float kCreditSeconds = 1.2f;
+constexpr float kCreditKerning = 1;
+constexpr int kCreditTextCapacity = 32;
+
+// The screenshot key of development builds. (The frame-zoom keys belong to the desktop window,
+// which handles them itself.)
+constexpr auto kScreenshotKey = static_cast<eng::KeyCode>(16);
+
+// The wood theme on a tall screen: a taller header, the frame's footer and leaves.
+constexpr float kWoodTallHeaderShare = 0.13f;
+constexpr float kWoodTallHeaderCentre = 0.7f;
+
+/// The wood theme's layout on the other screen shapes.
+struct WoodLayout {
+    int type;
+    float headerHeight;
+    int footerHeight;         // kKeepFooter: the frame's
+    float headerCentreDepth;  // how far below the top edge the header's centre lies
+    float topLeavesAbove;     // how far above the top edge the top leaves stand
+    float bottomLeavesY;
+};
+
+constexpr int kKeepFooter = -1;
+constexpr WoodLayout kWoodLayouts[] = {
+    {2, 150, 105, 82.5f, 25, -150},
+    {3, 150, 105, 82.5f, 25, -135},
+    {1, 125, 90, 68.75f, 35, -155},
+    {4, 170, kKeepFooter, 119, 0, -110},
+};
+
+}  // namespace
+
+RScene* RScene::create() { return eng::createAutoreleased<RScene>(); }
+
+bool RScene::init() {
+    if (!Scene::init()) return false;
+    game = RGame::getInstance();
+    userDefault = &eng::UserDefault::getInstance();
+
+    const ThemeProperty theme = game->getSEL_ThemeProperty();
+    backgroundLayer = eng::LayerColor::create(eng::Color4B(theme.color0, kOpaque));
+    backgroundLayer->setName("backgroundLayer");
+    addChild(backgroundLayer, 0);
+    visibleSize = backgroundLayer->getContentSize();
+    screenHeightType = game->getScreenHeightType();
+    applyFrameLayout();
+
+    backgroundSprite = eng::Sprite::create();
+    backgroundSprite->setName("backgroundSprite");
+    backgroundSprite->setAnchorPoint(eng::Vec2::ANCHOR_MIDDLE);
+    backgroundSprite->setPosition(visibleSize.width / 2, visibleSize.height / 2);
+    backgroundSprite->setVisible(false);
+    backgroundLayer->addChild(backgroundSprite);
+
+    // The wood theme's leaf garlands are drawn by the home screen's garland node; until it is
+    // attached here the two layers are empty placeholders that keep the layout's positions.
+    topLeafLayer = eng::Node::create();
+    topLeafLayer->setName("topLeafLayer");
+    bottomLeafLayer = eng::Node::create();
+    bottomLeafLayer->setName("bottomLeafLayer");
+    addChild(topLeafLayer, kLeavesZ);
+    addChild(bottomLeafLayer, kLeavesZ);
+    topLeafLayer->setVisible(false);
+    bottomLeafLayer->setVisible(false);
+
+    setBGImage();
+
+    bannerLayer = eng::LayerColor::create(eng::Color4B::BLACK, visibleSize.width, 0);
+    bannerLayer->setName("bannerLayer");
+    bannerLayer->setOpacity(game->getThemeId() == GAME_THEME_WOOD ? kWoodBannerOpacity : kOpaque);
+    bannerLayer->setVisible(false);
+    addChild(bannerLayer, kBannerZ);
+    showBannerArea();
+    return true;
+}
+
+void RScene::applyFrameLayout() {
+    const float height = visibleSize.height;
+    headerHeight = kDefaultHeader;
+    footerHeight = kDefaultFooter;
+    headerCenterY = height - kDefaultHeaderCentre * kDefaultHeader;
+    if (screenHeightType == 5) {
+        headerHeight = kTallHeaderShare * height;
+        footerHeight = kTallFooter;
+        headerCenterY = height - kTallHeaderCentre * headerHeight;
+    } else if (screenHeightType == 1) {
+        headerHeight = kSquatHeader;
+        footerHeight = kSquatFooter;
+        headerCenterY = height - kSquatHeaderCentre * kSquatHeader;
+    }
+    middleHeight = height - headerHeight - static_cast<float>(footerHeight);
+    if (topLeafLayer) topLeafLayer->setPosition(0, height - kLeavesInset);
+    if (bottomLeafLayer) bottomLeafLayer->setPosition(0, -kLeavesInset);
+}
+
+void RScene::applyWoodLayout() {
+    const float width = visibleSize.width, height = visibleSize.height;
+    backgroundSprite->setTexture(kWoodPicture);
+    const eng::Size picture = backgroundSprite->getContentSize();
+    float factor = 1;
+    if (picture.height > 0 && height > picture.height) factor = height / picture.height;
+    if (picture.width > 0 && width > factor * picture.width) factor = width / picture.width;
+    backgroundSprite->setScale(factor);
+    backgroundSprite->setPosition(width / 2, height / 2);
+
+    if (screenHeightType == 5) {
+        headerHeight = kWoodTallHeaderShare * height;
+        headerCenterY = height - kWoodTallHeaderCentre * headerHeight;
+    }
+    for (const WoodLayout& layout : kWoodLayouts) {
+        if (layout.type != screenHeightType) continue;
+        headerHeight = layout.headerHeight;
+        if (layout.footerHeight != kKeepFooter) footerHeight = layout.footerHeight;
+        headerCenterY = height - layout.headerCentreDepth;
+        topLeafLayer->setPosition(0, height + layout.topLeavesAbove);
+        bottomLeafLayer->setPosition(0, layout.bottomLeavesY);
+    }
+    middleHeight = height - headerHeight - static_cast<float>(footerHeight);
+}
+
+void RScene::setBGImage() {
+    const bool isWood = game->getThemeId() == GAME_THEME_WOOD;
+    backgroundLayer->setColor(game->getSEL_ThemeProperty().color0);
+    applyFrameLayout();
+    backgroundSprite->setVisible(isWood);
+    topLeafLayer->setVisible(isWood);
+    bottomLeafLayer->setVisible(isWood);
+    if (isWood) applyWoodLayout();
+    if (bannerLayer) bannerLayer->setOpacity(isWood ? kWoodBannerOpacity : kOpaque);
+}
+
+float RScene::bannerAreaHeight(float bannerPixels, float framePixels, float sceneHeight) {
+    if (bannerPixels <= 0 || framePixels <= 0) return 0;
+    const float withFrame = bannerPixels + kBannerFramePixels;
+    return sceneHeight * (withFrame / framePixels * kPercent) / kPercent;
+}
+
+void RScene::showBannerArea() {
+    const float height = bannerAreaHeight(PCGetADBannerHeight(), game->getGlScreenHeight(), visibleSize.height);
+    bannerLayer->setContentSize(eng::Size(visibleSize.width, height));
+    bannerLayer->setVisible(true);
+}
+
+eng::LayerColor* RScene::getOverlayLayer() {
+    if (overlayLayer) return overlayLayer;
+    overlayLayer = eng::LayerColor::create(eng::Color4B::TRANSPARENT_BLACK);
+    overlayLayer->setName("overlayLayer");
+    addChild(overlayLayer, kOverlayZ);
+    // While a dialog is shown, touches that miss it stop at the overlay instead of reaching the
+    // scene's own widgets behind it.
+    auto* blocker = eng::EventListenerTouchOneByOne::create();
+    blocker->setSwallowTouches(true);
+    blocker->onTouchBegan = [this](eng::Touch*, eng::Event*) { return hasShownDialog(); };
+    overlayTouchListener = blocker;
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(blocker, overlayLayer);
+    return overlayLayer;
+}
+
+bool RScene::hasShownDialog() const {
+    if (!overlayLayer) return false;
+    for (eng::Node* child : overlayLayer->getChildren())
+        if (auto* dialog = dynamic_cast<RDialog*>(child); dialog && dialog->getIsShown()) return true;
+    return false;
+}
+
+void RScene::screenshot() {
+    eng::Director* director = eng::Director::getInstance();
+    const std::string path = eng::FileUtils::getInstance().getWritablePath() + eng::Screenshot::timestampedFileName();
+    eng::Screenshot::saveNextFrame(*director->getRenderer(), path);
+}
+
+void RScene::onEnter() {
+    Scene::onEnter();
+    eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+
+    auto* credit = eng::EventListenerCustom::create(kEventCoinsCredit, [this](eng::EventCustom* event) {
+        auto* amount = static_cast<std::string*>(event->getUserData());
+        showCoinsCredit(amount ? *amount : std::string());
+    });
+    auto* channel = eng::EventListenerCustom::create(kCustomEventChannel, [this](eng::EventCustom* event) {
+        auto* name = static_cast<std::string*>(event->getUserData());
+        if (name) onChannelEvent(*name);
+    });
+    auto* keyboard = eng::EventListenerKeyboard::create();
+    keyboard->onKeyReleased = [this](eng::KeyCode key, eng::Event*) { onKeyReleased(key); };
+
+    coinsCreditListener = credit;
+    channelListener = channel;
+    keyboardListener = keyboard;
+    dispatcher->addEventListenerWithSceneGraphPriority(credit, this);
+    dispatcher->addEventListenerWithSceneGraphPriority(channel, this);
+    dispatcher->addEventListenerWithSceneGraphPriority(keyboard, this);
+}
+
+void RScene::onExit() {
+    eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+    for (eng::RefPtr<eng::EventListener>* listener : {&coinsCreditListener, &channelListener, &keyboardListener}) {
+        if (*listener) dispatcher->removeEventListener(listener->get());
+        listener->reset();
+    }
+    Scene::onExit();
+}
+
+void RScene::showCoinsCredit(const std::string& amountText) {
+    char text[kCreditTextCapacity];
+    std::snprintf(text, sizeof text, "+ %d", std::atoi(amountText.c_str()));
+    RLabel* label = RLabel::create(text, kCreditFont, kCreditFontSize);
+    if (!label) return;
+    const eng::Vec2 start(visibleSize.width * 0.5f, visibleSize.height * kCreditHeightShare);
+    label->setName("coinsCreditLabel");
+    label->setAnchorPoint(eng::Vec2::ANCHOR_MIDDLE);
+    label->setPosition(start);
+    label->setTextColor(eng::Color4B(game->getSEL_ThemeProperty().color5, kOpaque));
+    label->setAdditionalKerning(kCreditKerning);
+    addChild(label, kCoinsCreditZ);
+    label->runAction(eng::Sequence::create(
+        eng::Spawn::create(eng::FadeTo::create(kCreditSeconds, 0),
+                           eng::MoveTo::create(kCreditSeconds, start + eng::Vec2(0, kCreditRise))),
+        eng::RemoveSelf::create()));
+}
+
+void RScene::onChannelEvent(const std::string& name) {
+    // "VIDEO_LU_BONUS" opens the gift prompt that grants the level-up bonus here once the prompts
+    // exist; until then the scene's own onNewCustomEvent is its only receiver.
+    if (name == kEventBannerShown) {
+        showBannerArea();
+    } else if (name == kEventBannerHide) {
+        bannerLayer->setVisible(false);
+    }
+    onNewCustomEvent(name);
+}
+
+void RScene::onKeyReleased(eng::KeyCode key) {
+    if (key == eng::KeyCode::BACK) {
+        RDialog* top = nullptr;
+        if (overlayLayer && !overlayLayer->getChildren().empty())
+            top = dynamic_cast<RDialog*>(overlayLayer->getChildren().back());
+        if (top) {
+            top->setDialogAction(RDialog::D_EVENT_CLOSE);
+            top->hide();
+        } else {
+            onBackButtonPressed();
+        }
+    } else if (key == kScreenshotKey) {
+        screenshot();
+    }
+}

@@ -1,0 +1,167 @@
+#include "BoardTestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <set>
+
+#include <unistd.h>
+
+#include "core/ThemeSelector.h"
+#include "eng/Director.h"
+#include "eng/FileUtils.h"
+#include "eng/Random.h"
+#include "eng/SpriteFrame.h"
+#include "eng/Texture2D.h"
+
+namespace board_test {
+
+namespace {
+
+constexpr float kContentScale = 1.35f;
+constexpr std::uint32_t kSeed = 20261223;
+
+struct FramePicture {
+    const char* name;
+    float x, y, width, height;  // design units within the test texture
+};
+
+// A die body is 114 units wide, as the art makes it.
+const FramePicture kFrames[] = {
+    {"dice.png", 0, 0, 114, 114},       {"glossy_dice.png", 0, 0, 114, 114}, {"dice7.png", 0, 0, 114, 114},
+    {"dice7_dark.png", 0, 0, 114, 114}, {"w_7dice_1.png", 0, 0, 114, 114},   {"dots.png", 120, 0, 20, 20},
+    {"wood_dot.png", 120, 0, 20, 20},   {"glow.png", 150, 0, 50, 114},       {"blast.png", 0, 120, 120, 120},
+};
+
+}  // namespace
+
+void addBoardFrames() {
+    eng::Director::getInstance()->setContentScaleFactor(kContentScale);
+    eng::Texture2D::setContentScaleFactor(kContentScale);
+    constexpr int kSide = 360;
+    std::vector<std::uint8_t> white(kSide * kSide * 4, 255);
+    eng::Texture2D* texture = eng::Texture2D::createWithRGBA(white.data(), kSide, kSide);
+    auto* cache = eng::SpriteFrameCache::getInstance();
+    for (const FramePicture& f : kFrames) {
+        const eng::Rect pixels(std::round(f.x * kContentScale), std::round(f.y * kContentScale),
+                               std::round(f.width * kContentScale), std::round(f.height * kContentScale));
+        cache->addSpriteFrame(eng::SpriteFrame::create(texture, pixels), f.name);
+    }
+}
+
+void prepareGame(GAME_THEME theme) {
+    static const bool isPrepared = [] {
+        const auto folder = std::filesystem::temp_directory_path() / ("pip-board-test-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        eng::FileUtils::getInstance().setWritablePath(folder.string());
+        return true;
+    }();
+    (void)isPrepared;
+    RGame* game = RGame::getInstance();
+    game->setThemeId(theme);
+    game->setSEL_ThemeProperty(ThemeSelector::getInstance()->getThemeAt(theme));
+    game->setGameDifficulty(45);
+    game->setSoundEnabled(true);
+}
+
+void RecordingGameScene::scoreDisplayAnimation() {
+    shownScores.push_back(getMergeScores());
+    GameScene::scoreDisplayAnimation();
+}
+
+bool RecordingGameScene::checkGameOverCondition() {
+    ++moveChecks;
+    return GameScene::checkGameOverCondition();
+}
+
+void BoardFixture::SetUp() { startBoard(); }
+
+void BoardFixture::startBoard() {
+    scene = nullptr;
+    stage.reset();
+    stage = std::make_unique<eng::HeadlessStage>(frame);
+    addBoardFrames();
+    prepareGame(theme);
+    eng::random::seed(kSeed);
+    scene = RecordingGameScene::create();
+    ASSERT_NE(scene, nullptr);
+    stage->run(scene);
+    stage->advance(1.5);
+    scene->sounds.clear();
+}
+
+void BoardFixture::TearDown() {
+    scene = nullptr;
+    stage.reset();
+    eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
+}
+
+void BoardFixture::setTray(int box, DICE_TYPE type, DICE_LEVEL level) {
+    DiceElement* dice = scene->getTrayDice(box);
+    dice->setDiceType(type);
+    dice->setDiceLevel(level);
+    dice->showAllDots(false);
+}
+
+void BoardFixture::put(int cellIndex, DICE_LEVEL level, DICE_TYPE type) {
+    ASSERT_NE(scene->putDiceOnCell(cellIndex, type, level), nullptr) << cellIndex;
+}
+
+eng::Vec2 BoardFixture::cellInWorld(int cellIndex) const {
+    return scene->getGridLayer()->convertToWorldSpace(cell(cellIndex).midPoint);
+}
+
+void BoardFixture::pickUp(int box) {
+    DiceElement* dice = scene->getTrayDice(box);
+    finger = scene->getBoardLayer()->convertToWorldSpace(dice->getPosition());
+    stage->touchDown(finger);
+    stage->advance(0.25);
+}
+
+void BoardFixture::moveHeldTo(const eng::Vec2& world) {
+    DiceElement* held = scene->getHeldDice();
+    ASSERT_NE(held, nullptr);
+    const eng::Vec2 at = scene->getBoardLayer()->convertToWorldSpace(held->getPosition());
+    finger = finger + (world - at) / 1.01f;
+    stage->touchMove(finger);
+}
+
+void BoardFixture::dropOn(int box, int cellIndex) {
+    pickUp(box);
+    moveHeldTo(cellInWorld(cellIndex));
+    stage->touchUp(finger);
+}
+
+bool BoardFixture::played(const std::string& file) const {
+    return std::find(scene->sounds.begin(), scene->sounds.end(), file) != scene->sounds.end();
+}
+
+std::vector<DiceElement*> BoardFixture::standingDice() const {
+    std::vector<DiceElement*> dice;
+    for (eng::Node* child : scene->getGridLayer()->getChildren()) {
+        auto* die = dynamic_cast<DiceElement*>(child);
+        if (die && die != scene->getPreviewDice()) dice.push_back(die);
+    }
+    return dice;
+}
+
+void BoardFixture::expectRecordsAgreeWithDice() const {
+    std::set<const DiceElement*> referenced;
+    for (const auto& [index, record] : scene->getGridCells()) {
+        SCOPED_TRACE("cell " + std::to_string(index));
+        EXPECT_EQ(record.tag, index);
+        EXPECT_EQ(record.isAllocated, record.dice != nullptr);
+        if (!record.dice) {
+            EXPECT_EQ(record.diceLevel, DICE_LEVEL_NONE);
+            continue;
+        }
+        EXPECT_TRUE(referenced.insert(record.dice).second) << "a die stands on two cells";
+        EXPECT_EQ(record.dice->getParent(), scene->getGridLayer());
+        EXPECT_EQ(record.dice->getTag(), index);
+        EXPECT_EQ(record.dice->getDiceType(), record.diceType);
+        EXPECT_EQ(record.dice->getDiceLevel(), record.diceLevel);
+    }
+}
+
+}  // namespace board_test

@@ -1,0 +1,78 @@
+#pragma once
+// What the board tests share: pictures for every frame a die uses, the game object on a fresh
+// profile, a board scene that records its sounds and the ends of moves, and a fixture that drives it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/GameScene.h"
+#include "core/RGame.h"
+#include "eng/HeadlessStage.h"
+
+namespace board_test {
+
+/// Loads a small texture with a frame for every sheet picture the board and the dice use.
+void addBoardFrames();
+/// Points the game at an empty writable folder and selects `theme` with difficulty 45.
+void prepareGame(GAME_THEME theme);
+
+/// The board with its sounds and the ends of its moves written down.
+class RecordingGameScene : public GameScene {
+public:
+    static RecordingGameScene* create() { return eng::createAutoreleased<RecordingGameScene>(); }
+
+    void scoreDisplayAnimation() override;
+    bool checkGameOverCondition() override;
+
+    /// Every sound asked for, in order.
+    std::vector<std::string> sounds;
+    /// The merge points each ended move showed.
+    std::vector<std::vector<int>> shownScores;
+    int moveChecks = 0;
+
+protected:
+    void playBoardSound(const std::string& file) override { sounds.push_back(file); }
+};
+
+/// A running board on the headless stage, its entrance over, with helpers to set up the grid
+/// and drag tray dice.
+class BoardFixture : public ::testing::Test {
+protected:
+    explicit BoardFixture(GAME_THEME theme = GAME_THEME_DARK, eng::Size frame = eng::Size(1080, 1920))
+        : theme(theme), frame(frame) {}
+    void SetUp() override;
+    void TearDown() override;
+    /// Throws the board away and builds a new one from the fixture's seed.
+    void startBoard();
+
+    /// Gives tray die `box` (1 or 2) the kind and value.
+    void setTray(int box, DICE_TYPE type, DICE_LEVEL level);
+    /// Puts dice on cells without merging them.
+    void put(int cellIndex, DICE_LEVEL level, DICE_TYPE type = DICE_TYPE_COLORED);
+    /// The world point of a cell's centre.
+    eng::Vec2 cellInWorld(int cellIndex) const;
+    /// Picks tray die `box` up and waits for the lift; the finger stays down.
+    void pickUp(int box);
+    /// Moves the finger so that the held die's centre lands on `world`.
+    void moveHeldTo(const eng::Vec2& world);
+    /// Picks up tray die `box`, drags it onto cell `cellIndex` and lets go.
+    void dropOn(int box, int cellIndex);
+    /// The cell record.
+    const GameGridCell& cell(int cellIndex) const { return scene->getGridCells().at(cellIndex); }
+    /// Whether a sound was asked for.
+    bool played(const std::string& file) const;
+    /// Checks that every record agrees with the dice standing on the grid.
+    void expectRecordsAgreeWithDice() const;
+    /// The dice standing in the grid node (preview and dice on their way out excluded).
+    std::vector<DiceElement*> standingDice() const;
+
+    GAME_THEME theme;
+    eng::Size frame;
+    std::unique_ptr<eng::HeadlessStage> stage;
+    RecordingGameScene* scene = nullptr;
+    eng::Vec2 finger;
+};
+
+}  // namespace board_test

@@ -1,0 +1,193 @@
+// Pictures of the endless board for a person to look at: a board with dice of every value and
+// kind, a merge in mid-flight, the seven's shine and a drag with its preview and wobble, in any
+// theme and on any screen shape.
+//
+//   board_screens --theme wood --size 1080x2340 --scene merge --out /tmp/board
+//
+// writes /tmp/board-<scene>-<moment>.png at the moments the scene names.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/GameApplication.h"
+#include "board/GameScene.h"
+#include "core/RGame.h"
+#include "core/ThemeSelector.h"
+#include "eng/DesktopWindow.h"
+#include "eng/Director.h"
+#include "eng/FileUtils.h"
+#include "eng/Random.h"
+#include "eng/SpriteFrame.h"
+
+namespace {
+
+constexpr const char* kSheets[] = {"scale-assets-1.plist", "game-assets-1.plist"};
+// The board's entrance is over by then.
+constexpr double kSettled = 1.5;
+
+struct Moment {
+    double time;
+    const char* name;
+};
+
+struct Options {
+    GAME_THEME theme = GAME_THEME_WOOD;
+    int width = 1080;
+    int height = 1920;
+    std::string scene = "faces";
+    std::string out = "/tmp/board";
+};
+
+void usage() {
+    std::fprintf(stderr,
+                 "board_screens [--theme dark|white|wood] [--size WxH] [--scene faces|merge|shine|drag|chain]"
+                 " [--out PREFIX]\n");
+}
+
+bool parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (!value) return false;
+        ++i;
+        if (arg == "--theme") {
+            const std::string theme = value;
+            options.theme = theme == "dark" ? GAME_THEME_DARK : theme == "white" ? GAME_THEME_WHITE : GAME_THEME_WOOD;
+        } else if (arg == "--size") {
+            if (std::sscanf(value, "%dx%d", &options.width, &options.height) != 2) return false;
+        } else if (arg == "--scene") {
+            options.scene = value;
+        } else if (arg == "--out") {
+            options.out = value;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every value of both kinds, sevens included, with no three equal dice touching.
+void putEveryDie(GameScene* scene) {
+    for (int level = 1; level <= 6; ++level) {
+        scene->putDiceOnCell(level - 1, DICE_TYPE_COLORED, static_cast<DICE_LEVEL>(level));
+        scene->putDiceOnCell(6 + level - 1, DICE_TYPE_PLAIN, static_cast<DICE_LEVEL>(level));
+        scene->putDiceOnCell(24 + 6 - level, DICE_TYPE_COLORED, static_cast<DICE_LEVEL>(level));
+    }
+    for (int column : {0, 2, 4}) scene->putDiceOnCell(12 + column, DICE_TYPE_PLAIN, DICE_LEVEL_SEVEN);
+    for (int column : {1, 3, 5}) scene->putDiceOnCell(18 + column, DICE_TYPE_PLAIN, static_cast<DICE_LEVEL>(column));
+    scene->putDiceOnCell(31, DICE_TYPE_PLAIN, DICE_LEVEL_SEVEN);
+    scene->putDiceOnCell(34, DICE_TYPE_COLORED, DICE_LEVEL_SIX);
+    scene->getTrayDice(1)->setDiceType(DICE_TYPE_COLORED);
+    scene->getTrayDice(1)->setDiceLevel(DICE_LEVEL_FIVE);
+    scene->getTrayDice(2)->setDiceType(DICE_TYPE_PLAIN);
+    scene->getTrayDice(2)->setDiceLevel(DICE_LEVEL_SEVEN);
+}
+
+void touch(eng::EventTouch::Phase phase, const eng::Vec2& point) {
+    eng::Director::getInstance()->dispatchTouch(phase, 0, point);
+}
+
+// What each scene puts on the board and sets going.
+void prepare(GameScene* scene, const std::string& name) {
+    if (name == "faces") putEveryDie(scene);
+    if (name == "shine") {
+        scene->putDiceOnCell(14, DICE_TYPE_PLAIN, DICE_LEVEL_SEVEN);
+        scene->putDiceOnCell(21, DICE_TYPE_PLAIN, DICE_LEVEL_SEVEN);
+    }
+    if (name == "merge" || name == "chain") {
+        // Twos on 15 and 16, threes above and below 14; a two dropped on 14 merges, then chains.
+        scene->putDiceOnCell(15, DICE_TYPE_COLORED, DICE_LEVEL_TWO);
+        scene->putDiceOnCell(16, DICE_TYPE_COLORED, DICE_LEVEL_TWO);
+        if (name == "chain") {
+            scene->putDiceOnCell(8, DICE_TYPE_COLORED, DICE_LEVEL_THREE);
+            scene->putDiceOnCell(20, DICE_TYPE_COLORED, DICE_LEVEL_THREE);
+        }
+        scene->putDiceOnCell(2, DICE_TYPE_PLAIN, DICE_LEVEL_FIVE);
+        scene->putDiceOnCell(29, DICE_TYPE_COLORED, DICE_LEVEL_SIX);
+        scene->scheduleOnce(
+            [scene](float) {
+                scene->putDiceOnCell(14, DICE_TYPE_COLORED, DICE_LEVEL_TWO);
+                scene->getInfectedElements(14, false);
+            },
+            static_cast<float>(kSettled), "boardScreensMerge");
+    }
+    if (name == "drag") {
+        scene->putDiceOnCell(15, DICE_TYPE_COLORED, DICE_LEVEL_THREE);
+        scene->putDiceOnCell(21, DICE_TYPE_COLORED, DICE_LEVEL_THREE);
+        scene->putDiceOnCell(16, DICE_TYPE_PLAIN, DICE_LEVEL_THREE);
+        scene->putDiceOnCell(7, DICE_TYPE_COLORED, DICE_LEVEL_FOUR);
+        scene->getTrayDice(1)->setDiceType(DICE_TYPE_COLORED);
+        scene->getTrayDice(1)->setDiceLevel(DICE_LEVEL_THREE);
+        scene->scheduleOnce(
+            [scene](float) {
+                const eng::Vec2 tray = scene->getBoardLayer()->convertToWorldSpace(scene->getTrayDice(1)->getPosition());
+                touch(eng::EventTouch::Phase::BEGAN, tray);
+                scene->scheduleOnce(
+                    [scene, tray](float) {
+                        DiceElement* held = scene->getHeldDice();
+                        if (!held) return;
+                        const eng::Vec2 at = scene->getBoardLayer()->convertToWorldSpace(held->getPosition());
+                        const eng::Vec2 cell = scene->getGridLayer()->convertToWorldSpace(scene->getGridCells().at(14).midPoint);
+                        touch(eng::EventTouch::Phase::MOVED, tray + (cell - at) / 1.01f);
+                    },
+                    0.25f, "boardScreensMove");
+            },
+            static_cast<float>(kSettled), "boardScreensDrag");
+    }
+}
+
+// The moments worth a picture in each scene.
+std::vector<Moment> momentsOf(const std::string& name) {
+    if (name == "faces") return {{kSettled, "settled"}};
+    // A sweep of the shine starts every 3.9 s from the moment the face was made.
+    if (name == "shine") return {{3.9 + 0.15, "sweep-start"}, {3.9 + 0.3, "sweep-middle"}, {3.9 + 0.45, "sweep-end"}};
+    if (name == "merge") return {{kSettled + 0.07, "stretch"}, {kSettled + 0.2, "slide"}, {kSettled + 0.3, "raise"}};
+    if (name == "chain")
+        return {{kSettled + 0.45, "second-merge"}, {kSettled + 0.55, "second-raise"}, {kSettled + 1.2, "four"}};
+    // The finger lifts the die for 0.25 s, then hovers; the wobble begins 0.3 s later.
+    if (name == "drag") return {{kSettled + 0.35, "preview"}, {kSettled + 1.05, "wobble"}};
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse(argc, argv, options)) {
+        usage();
+        return 2;
+    }
+    if (const char* resources = std::getenv("PIP_RESOURCES_DIR")) eng::FileUtils::getInstance().addSearchPath(resources);
+    eng::FileUtils::getInstance().setWritablePath("/tmp/board-screens-data");
+    eng::random::seed(7);
+
+    eng::WindowConfig config;
+    config.width = options.width;
+    config.height = options.height;
+    config.usesFixedTimeStep = true;
+    config.hasVsync = false;
+
+    for (const Moment& m : momentsOf(options.scene))
+        config.screenshots.push_back({m.time, options.out + "-" + options.scene + "-" + m.name + ".png"});
+    if (config.screenshots.empty()) {
+        usage();
+        return 2;
+    }
+
+    GameApplication app;
+    app.setFirstSceneFactory([&]() -> eng::Scene* {
+        for (const char* sheet : kSheets) eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+        RGame* game = RGame::getInstance();
+        game->setThemeId(options.theme);
+        game->setSEL_ThemeProperty(ThemeSelector::getInstance()->getThemeAt(options.theme));
+        game->setSoundEnabled(false);
+        GameScene* scene = GameScene::createScene();
+        if (scene) prepare(scene, options.scene);
+        return scene;
+    });
+    const int status = eng::runDesktop(config);
+    // The scene goes before the director's scheduler does.
+    eng::Director::getInstance()->reset();
+    return status;
+}

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include "GameTestFixture.h"
+#include "core/RUserDefault.h"
+#include "core/StoredKeys.h"
+
+namespace {
+
+using gametest::ChannelRecorder;
+using gametest::GameTest;
+
+RUserDefault& settings() { return *RUserDefault::getInstance(); }
+eng::UserDefault& plain() { return eng::UserDefault::getInstance(); }
+
+class ProgressTest : public GameTest {
+protected:
+    /// The score list as the file holds it, once the writer is done.
+    eng::ValueMap scoreFile() {
+        settleFiles();
+        return eng::FileUtils::getInstance().getValueMapFromFile(scorePath());
+    }
+    static std::map<std::string, int> asInts(const eng::ValueMap& map) {
+        std::map<std::string, int> out;
+        for (const auto& [key, value] : map) out[key] = value.asInt();
+        return out;
+    }
+    /// Keys "0" … "n-1" with the given leading scores and zeros after them.
+    static std::map<std::string, int> ranks(std::initializer_list<int> leading, int count) {
+        std::map<std::string, int> out;
+        std::vector<int> values(leading);
+        for (int i = 0; i < count; ++i) out[std::to_string(i)] = i < static_cast<int>(values.size()) ? values[i] : 0;
+        return out;
+    }
+};
+
+TEST_F(ProgressTest, LevelThresholds) {
+    struct Case {
+        int xp;
+        int level;
+    };
+    const Case cases[] = {{-5, 1},  {0, 1},    {11, 1},   {35, 1},   {36, 2},   {71, 2},   {72, 3},
+                          {119, 3}, {120, 4},  {180, 5},  {251, 5},  {252, 6},  {336, 7},  {432, 8},
+                          {540, 9}, {659, 9},  {660, 10}, {792, 11}, {6 * 50 * 51, 50}, {6 * 50 * 51 - 1, 49}};
+    for (const Case& c : cases) EXPECT_EQ(game()->getLevelFromXp(c.xp), c.level) << c.xp;
+}
+
+TEST_F(ProgressTest, LevelBoundsOfThePlayer) {
+    struct Case {
+        int xp;
+        int level, minXp, maxXp;
+    };
+    const Case cases[] = {{0, 1, 0, 36}, {20, 1, 0, 36}, {36, 2, 36, 72}, {40, 2, 36, 72}, {72, 3, 72, 120},
+                          {700, 10, 660, 792}};
+    for (const Case& c : cases) {
+        RGame* g = restartApp();
+        g->setPlayerXp(c.xp);
+        EXPECT_EQ(g->getCurrentLevel(), c.level) << c.xp;
+        EXPECT_EQ(g->getCurrentMinXP(), c.minXp) << c.xp;
+        EXPECT_EQ(g->getCurrentMaxXP(), c.maxXp) << c.xp;
+    }
+}
+
+TEST_F(ProgressTest, LevelProgressInWholePercent) {
+    struct Case {
+        int xp;
+        float percent;
+    };
+    const Case cases[] = {{0, 0}, {18, 50}, {35, 97}, {36, 0}, {53, 47}, {54, 50}, {71, 97}, {96, 50}, {119, 98}};
+    for (const Case& c : cases) EXPECT_EQ(game()->getLevelProgress(c.xp), c.percent) << c.xp;
+}
+
+TEST_F(ProgressTest, CoinsAreStoredAndAnnounced) {
+    addSoundFiles({"sounds/coins_earned.mp3"});
+    RGame* g = game();
+    ChannelRecorder channel(*stage);
+    g->addCoinsCount(250);
+    EXPECT_EQ(g->getCoinsCount(), 750);
+    EXPECT_EQ(settings().getIntegerForKey(keys::kCoins, 0), 750);
+    EXPECT_EQ(plain().getIntegerForKey(keys::kCoins, 0), 750);
+    EXPECT_EQ(eng::AudioEngine::getPlayingCount(), 1) << "the coin sound";
+    EXPECT_TRUE(channel.names().empty()) << "UPDATE_COINS is deferred";
+    stage->advance(RGame::kCustomEventDelay + 0.02);
+    EXPECT_EQ(channel.count(kEventUpdateCoins), 1u);
+
+    eng::AudioEngine::stopAll();
+    channel.clear();
+    g->deductCoinsCount(1000);
+    EXPECT_EQ(g->getCoinsCount(), -250) << "callers check the balance, the book-keeping does not";
+    EXPECT_EQ(settings().getIntegerForKey(keys::kCoins, 0), -250);
+    EXPECT_EQ(eng::AudioEngine::getPlayingCount(), 0) << "spending is silent";
+    stage->advance(RGame::kCustomEventDelay + 0.02);
+    EXPECT_EQ(channel.count(kEventUpdateCoins), 1u);
+
+    g->setSoundEnabled(false);
+    g->addCoinsCount(1);
+    EXPECT_EQ(eng::AudioEngine::getPlayingCount(), 0);
+}
+
+TEST_F(ProgressTest, ExperienceOnlyRisesThroughSetPlayerXp) {
+    RGame* g = game();
+    g->setPlayerXp(40);
+    EXPECT_EQ(g->getPlayerXp(), 40);
+    EXPECT_EQ(settings().getIntegerForKey(keys::kPlayerXp, 0), 40);
+    EXPECT_EQ(plain().getIntegerForKey(keys::kPlayerXp, 0), 40);
+    g->setPlayerXp(30);
+    EXPECT_EQ(g->getPlayerXp(), 40);
+    EXPECT_EQ(settings().getIntegerForKey(keys::kPlayerXp, 0), 40);
+    g->addPlayerXp(5);
+    EXPECT_EQ(g->getPlayerXp(), 45);
+    EXPECT_EQ(settings().getIntegerForKey(keys::kPlayerXp, 0), 45);
+}
+
+TEST_F(ProgressTest, TheHighScoreRaisesTheLeaderboardBadge) {
+    RGame* g = game();
+    settings().setBoolForKey(keys::kHighScoreNotify, false);
+    g->setGameHighScore(90);
+    EXPECT_EQ(g->getGameHighScore(), 90);
+    EXPECT_EQ(settings().getIntegerForKey(keys::kGameHighScore, 0), 90);
+    EXPECT_EQ(plain().getIntegerForKey(keys::kGameHighScore, 0), 90);
+    EXPECT_TRUE(settings().getBoolForKey(keys::kHighScoreNotify, false));
+    EXPECT_FALSE(plain().hasKey(keys::kHighScoreNotify)) << "the badge has no plain mirror";
+    g->setGameHighScore(10);
+    EXPECT_EQ(g->getGameHighScore(), 10) << "the caller compares";
+}
+
+TEST_F(ProgressTest, TheScoreListAfterTwoGames) {
+    RGame* g = game();
+    g->setGameHighScore(120);
+    g->currentScoreReport(120, true, false);
+    EXPECT_EQ(asInts(g->getScoreReport()), ranks({120}, 12));
+    EXPECT_EQ(asInts(scoreFile()), ranks({120}, 12));
+
+    g->currentScoreReport(80, true, false);
+    EXPECT_EQ(asInts(g->getScoreReport()), ranks({120, 80}, 12));
+    EXPECT_EQ(asInts(scoreFile()), ranks({120, 80}, 12));
+    EXPECT_EQ(g->getScoreReportAt(0), 120);
+    EXPECT_EQ(g->getScoreReportAt(1), 80);
+    EXPECT_EQ(g->getScoreReportAt(2), 0);
+    EXPECT_EQ(g->getScoreReportAt(20), 0);
+
+    RGame* again = restartApp();
+    EXPECT_EQ(asInts(again->getScoreReport()), ranks({120, 80}, 12));
+}
+
+TEST_F(ProgressTest, AnUnsortedReportFillsTheWorkingSlotAndTakesPartInTheRanking) {
+    RGame* g = game();
+    g->setGameHighScore(120);
+    g->currentScoreReport(120, true, false);
+    g->currentScoreReport(30, false, false);
+    g->currentScoreReport(50, false, false);
+    EXPECT_EQ(g->getScoreReport().at("11").asInt(), 50) << "each report overwrites the slot";
+    EXPECT_EQ(g->getScoreReport().size(), 12u);
+    EXPECT_EQ(g->getScoreReportAt(1), 50);
+    EXPECT_EQ(g->getScoreReportAt(2), 0);
+    EXPECT_EQ(asInts(scoreFile()).at("11"), 50);
+}
+
+TEST_F(ProgressTest, ASortPutsTheBestScoreFirstAndDropsALargerOne) {
+    RGame* g = game();
+    g->setGameHighScore(120);
+    g->currentScoreReport(120, true, false);
+    g->currentScoreReport(80, true, false);
+    g->setGameHighScore(300);
+    g->currentScoreReport(50, true, false);
+    EXPECT_EQ(asInts(g->getScoreReport()), ranks({300, 80, 50}, 12)) << "120 gave way to the best score";
+}
+
+TEST_F(ProgressTest, ALeaderboardScoreAddsARank) {
+    RGame* g = game();
+    g->setGameHighScore(40);
+    g->currentScoreReport(40, true, false);
+    g->setGameHighScore(500);
+    g->currentScoreReport(500, true, true);
+    EXPECT_EQ(asInts(g->getScoreReport()), ranks({500, 40}, 13));
+    EXPECT_EQ(g->getScoreReportAt(1), 40);
+    EXPECT_EQ(g->getScoreReportAt(12), 0);
+    EXPECT_EQ(g->getScoreReportAt(13), 0);
+}
+
+TEST_F(ProgressTest, ADamagedScoreFileIsMovedAsideAndRebuilt) {
+    struct Case {
+        const char* what;
+        std::string content;
+    };
+    const std::string head = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0">)";
+    const Case cases[] = {
+        {"cut off", head + "<dict><key>0</key><integer>5"},
+        {"not XML", std::string("\x00\x01\x02garbage", 10)},
+        {"an array", head + "<array><integer>1</integer></array></plist>"},
+        {"text scores", head + "<dict><key>0</key><string>lots</string></dict></plist>"},
+        {"strange keys", head + "<dict><key>best</key><integer>5</integer></dict></plist>"},
+        {"nested", head + "<dict><key>0</key><dict/></dict></plist>"},
+        {"empty", head + "<dict/></plist>"},
+        {"empty file", ""},
+    };
+    for (const Case& c : cases) {
+        RGame::destroyInstance();
+        settings().setIntegerForKey(keys::kGameHighScore, 42);
+        for (const std::string& name : gametest::namesStartingWith(writable() + "GamesData/", "score.plist"))
+            std::filesystem::remove(writable() + "GamesData/" + name);
+        gametest::writeRaw(scorePath(), c.content);
+
+        RGame* g = game();
+        EXPECT_EQ(asInts(g->getScoreReport()), ranks({42}, 11)) << c.what;
+        EXPECT_EQ(asInts(scoreFile()), ranks({42}, 11)) << c.what;
+        const auto aside = gametest::namesStartingWith(writable() + "GamesData/", "score.plist.damaged-");
+        ASSERT_EQ(aside.size(), 1u) << c.what;
+        EXPECT_EQ(gametest::readRaw(writable() + "GamesData/" + aside[0]), c.content) << c.what;
+    }
+}
+
+TEST_F(ProgressTest, AScoreFileItCannotWriteLeavesTheListInMemory) {
+    gametest::writeRaw(writable() + "GamesData", "a file where the folder should be");
+    RGame* g = game();
+    EXPECT_EQ(asInts(g->getScoreReport()), ranks({}, 11));
+    g->setGameHighScore(10);
+    g->currentScoreReport(10, true, false);
+    settleFiles();
+    EXPECT_EQ(asInts(g->getScoreReport()), ranks({10}, 12));
+}
+
+}  // namespace
