@@ -3,6 +3,8 @@
 // headless stage, a recording host, a wall clock the test sets, and a way to start the app again.
 #include <gtest/gtest.h>
 
+#include "eng/ScratchFiles.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,47 +32,10 @@
 
 namespace gametest {
 
-/// A fresh folder under the system's temporary folder, removed with everything in it at the end.
-class ScratchFolder {
-public:
-    explicit ScratchFolder(const char* prefix = "pip-game") {
-        std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-        if (const char* made = ::mkdtemp(pattern.data())) path = made;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    /// The folder, with a trailing '/'.
-    std::string folder() const { return path + "/"; }
-
-private:
-    std::string path;
-};
-
-inline void writeRaw(const std::string& path, const std::string& content) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-}
-
-inline std::string readRaw(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-/// The names in `folder` that start with `prefix`.
-inline std::vector<std::string> namesStartingWith(const std::string& folder, const std::string& prefix) {
-    std::vector<std::string> names;
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) == 0) names.push_back(name);
-    }
-    return names;
-}
+using eng::testing::ScratchFolder;
+using eng::testing::namesStartingWith;
+using eng::testing::readRaw;
+using eng::testing::writeRaw;
 
 /// Records the events of the custom-event channel with the game time they arrived at.
 class ChannelRecorder {

@@ -3,6 +3,8 @@
 // through the code under test, and running this test binary again as a separate process.
 #include <gtest/gtest.h>
 
+#include "eng/ScratchFiles.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,50 +19,10 @@ extern char** environ;
 
 namespace testsupport {
 
-/// A fresh folder under the system's temporary folder, removed with everything in it at the end.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pip-platform-XXXXXX").string();
-        const char* made = ::mkdtemp(pattern.data());
-        if (made) path = made;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    /// The folder itself, with a trailing '/'.
-    std::string folder() const { return path + "/"; }
-    /// A path inside the folder.
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-
-private:
-    std::string path;
-};
-
-inline void writeRaw(const std::string& path, const std::string& content) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-}
-
-inline std::string readRaw(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-/// The names in `folder` that start with `prefix`.
-inline std::vector<std::string> namesStartingWith(const std::string& folder, const std::string& prefix) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) == 0) names.push_back(name);
-    }
-    return names;
-}
+using eng::testing::ScratchFolder;
+using eng::testing::namesStartingWith;
+using eng::testing::readRaw;
+using eng::testing::writeRaw;
 
 /// Runs `program` with `arguments` (no shell) and extra `NAME=value` environment entries; its
 /// exit status, or -1 when it could not be started or did not exit normally.
