@@ -87,6 +87,7 @@ bool PlaceholderScene::init() {
         play->setTitleText("PLAY");
         play->setTitleFontName(kTitleFont);
         play->setTitleFontSize(kPlayTitleSize);
+        play->setTitleColor(theme.color1);
         play->setPosition({visibleSize.width / 2, visibleSize.height * kPlayShare});
         play->addClickEventListener([](eng::Ref*) { eng::Director::getInstance()->replaceScene(GameScene::createScene()); });
         addChild(play);

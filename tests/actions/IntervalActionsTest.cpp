@@ -133,3 +133,30 @@ TEST_F(StageFixture, ProgressAndFrameActionsLeaveOtherNodesAlone) {
 
 }  // namespace
 }  // namespace actions_test
+
+namespace actions_test {
+
+// A die lifted toward the finger is dragged while the lift still runs: both movements must count.
+TEST_F(StageFixture, MovesCarryWhatElseMovedTheNodeMeanwhile) {
+    struct Case {
+        const char* name;
+        eng::ActionInterval* (*make)();
+    };
+    const Case cases[] = {
+        {"MoveTo", [] { return static_cast<eng::ActionInterval*>(eng::MoveTo::create(0.2f, eng::Vec2(100, 60))); }},
+        {"MoveBy", [] { return static_cast<eng::ActionInterval*>(eng::MoveBy::create(0.2f, eng::Vec2(100, 60))); }},
+    };
+    for (const Case& c : cases) {
+        node->setPosition(0, 0);
+        node->runAction(c.make());
+        for (int frame = 0; frame < 12; ++frame) {
+            node->setPosition(node->getPosition() + eng::Vec2(5, 0));  // the finger's drag
+            advance(1);
+        }
+        EXPECT_NEAR(node->getPositionX(), 160, 1e-3) << c.name;
+        EXPECT_NEAR(node->getPositionY(), 60, 1e-3) << c.name;
+        EXPECT_EQ(runningActions(), 0u) << c.name;
+    }
+}
+
+}  // namespace actions_test

@@ -159,6 +159,24 @@ TEST_F(GameSceneTest, TheDieFollowsTheFingerAtOnePointZeroOneTimesItsMovement) {
     EXPECT_TRUE((after - before).fuzzyEquals(eng::Vec2(101, 50.5f), 0.01f));
 }
 
+TEST_F(GameSceneTest, ADragDuringTheLiftKeepsBothTheLiftAndTheDrag) {
+    DiceElement* left = scene->getTrayDice(1);
+    const eng::Vec2 start = scene->getBoardLayer()->convertToWorldSpace(left->getPosition());
+    stage->touchDown(start);
+    // A quick flick: the finger moves every frame while the 0.2 s lift is still running.
+    eng::Vec2 at = start;
+    for (int frame = 0; frame < 6; ++frame) {
+        at = at + eng::Vec2(10, 20);
+        stage->touchMove(at);
+        stage->step();
+    }
+    stage->advance(0.2);
+    const eng::Vec2 lifted = scene->getBoardLayer()->convertToNodeSpace(start) +
+                             eng::Vec2(0, left->getBoundingBox().size.height / 2 + 60);
+    EXPECT_TRUE(left->getPosition().fuzzyEquals(lifted + eng::Vec2(60, 120) * 1.01f, 0.05f))
+        << left->getPosition().x << ", " << left->getPosition().y;
+}
+
 // The placing preview.
 
 TEST_F(GameSceneTest, PreviewShowsAtOnceAndOnlyMergeableDiceWobbleAfterThreeTenths) {

@@ -41,13 +41,21 @@ bool MoveTo::init(float seconds, const Vec2& position) {
 
 void MoveTo::startWithTarget(Node* node) {
     ActionInterval::startWithTarget(node);
-    startPosition = node->getPosition();
+    startPosition = previousPosition = node->getPosition();
+    outsideShift = Vec2::ZERO;
 }
 
 void MoveTo::update(float progress) {
     if (!target) return;
-    target->setPosition(Vec2(detail::lerp(startPosition.x, endPosition.x, progress),
-                             detail::lerp(startPosition.y, endPosition.y, progress)));
+    // Like MoveBy, the path travels with whatever else moves the node meanwhile: a die lifted toward
+    // the finger keeps the drag that happens during the lift. Left alone, it ends exactly on target.
+    outsideShift += target->getPosition() - previousPosition;
+    Vec2 position = progress == 1 ? endPosition
+                                  : Vec2(detail::lerp(startPosition.x, endPosition.x, progress),
+                                         detail::lerp(startPosition.y, endPosition.y, progress));
+    position += outsideShift;
+    target->setPosition(position);
+    previousPosition = position;
 }
 
 MoveTo* MoveTo::clone() const { return create(duration, endPosition); }

@@ -37,6 +37,8 @@ public:
 private:
     Vec2 endPosition;
     Vec2 startPosition;
+    Vec2 previousPosition;
+    Vec2 outsideShift;
 };
 
 }  // namespace eng
