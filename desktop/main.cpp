@@ -96,6 +96,8 @@ int runWindow(const desktop::Options& options, eng::Application& app) {
     config.runFor = options.runFor.value_or(0);
     eng::RunReport report;
     int status = eng::runDesktop(config, &report);
+    if (report.frames > 0)
+        std::fprintf(stderr, "first frame %.0f ms after start, %llu frames\n", report.startupToFirstFrame * 1000, report.frames);
     if (status == 0 && report.screenshotsWritten < config.screenshots.size()) status = 1;
     leaveCleanly(app);
     return status;
