@@ -209,8 +209,13 @@ TEST_F(GameSceneTest, PreviewShowsAtOnceAndOnlyMergeableDiceWobbleAfterThreeTent
     for (int index : {8, 9, 13}) EXPECT_TRUE(isWobbling(index)) << index;
     for (int index : {1, 30, 31, 2}) EXPECT_FALSE(isWobbling(index)) << index;
 
-    // Half a swing later each die has gone 0.2 of a cell toward the hovered cell, along its row or column.
-    stage->advance(0.5);
+    // A quarter of a swing in, the sine easing has covered about 15 % of the way (a steady move would be at 25 %).
+    stage->advance(0.125);
+    const float early = cell(8).midPoint.x - cell(8).dice->getPositionX();
+    EXPECT_GT(early, 2.0f);
+    EXPECT_LT(early, 5.0f);
+    // Half a swing in each die has gone 0.2 of a cell toward the hovered cell, along its row or column.
+    stage->advance(0.375);
     EXPECT_TRUE(cell(8).dice->getPosition().fuzzyEquals(cell(8).midPoint + eng::Vec2(-24.4f, 0), 0.05f));
     EXPECT_TRUE(cell(9).dice->getPosition().fuzzyEquals(cell(9).midPoint + eng::Vec2(-24.4f, 0), 0.05f));
     EXPECT_TRUE(cell(13).dice->getPosition().fuzzyEquals(cell(13).midPoint + eng::Vec2(0, -24.4f), 0.05f));
@@ -519,6 +524,7 @@ TEST_F(GameSceneTest, ThreeSevensBlowAwayAndLeaveThePlacedCellEmpty) {
     put(9, DICE_LEVEL_SEVEN, DICE_TYPE_PLAIN);
     setTray(1, DICE_TYPE_PLAIN, DICE_LEVEL_SEVEN);
     dropOn(1, 7);
+    const double t0 = stage->now();
     eng::RefPtr<DiceElement> seven = cell(7).dice;
     stage->advance(0.182 - kAt);
     EXPECT_FALSE(played("sounds/merge.mp3"));
@@ -530,14 +536,25 @@ TEST_F(GameSceneTest, ThreeSevensBlowAwayAndLeaveThePlacedCellEmpty) {
     EXPECT_EQ(cell(7).diceLevel, DICE_LEVEL_NONE);
     EXPECT_EQ(seven->getLocalZOrder(), 5);
     EXPECT_EQ(seven->getDiceLevel(), DICE_LEVEL_SEVEN);
-    bool hasBlast = false;
+    eng::RefPtr<eng::Node> blast;
     for (eng::Node* child : scene->getGridLayer()->getChildren())
-        if (child->getLocalZOrder() == 4 && child->getPosition() == cell(7).midPoint) hasBlast = true;
-    EXPECT_TRUE(hasBlast);
+        if (child->getLocalZOrder() == 4 && child->getPosition() == cell(7).midPoint) blast = child;
+    ASSERT_NE(blast.get(), nullptr);
+    EXPECT_EQ(blast->getColor(), eng::Color3B(252, 210, 37));
+    EXPECT_EQ(blast->getOpacity(), 160);
     ASSERT_EQ(scene->shownScores.size(), 1u);
     EXPECT_EQ(scene->shownScores[0], std::vector<int>{21});
-    stage->advance(0.45);
+    // The blast and the shaking die both last 0.45 s from the raise at 0.182 s.
+    const float restScale = seven->getScale();
+    stage->advance(t0 + 0.182 + 0.3 - stage->now());
+    EXPECT_LT(seven->getScale(), restScale);
+    stage->advance(t0 + 0.182 + 0.45 - 0.02 - stage->now());
+    EXPECT_NE(seven->getParent(), nullptr);
+    EXPECT_NE(blast->getParent(), nullptr);
+    stage->advance(0.05);
+    EXPECT_EQ(blast->getParent(), nullptr);
     EXPECT_EQ(seven->getParent(), nullptr);
+    EXPECT_NEAR(seven->getRotation(), -8 + 16 - 10 + 20, 0.01f) << "the shakes add up to 18 degrees";
     settle();
     EXPECT_EQ(scene->moveChecks, 0) << "a blast ends the move without the per-move check";
     EXPECT_TRUE(standingDice().empty());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "board/MergeSearch.h"
 
@@ -94,6 +95,36 @@ TEST_F(MergeSearch, DiceOnBothSidesShareTheFirstWave) {
     ASSERT_EQ(waves.size(), 1u);
     EXPECT_EQ(waves[1].size(), 2u);
     EXPECT_EQ(group.size(), 3u);
+}
+
+// Neighbours are looked at left, below, above, right, and the wave number grows after every cell
+// that found someone new, so two arms of one group end in different waves and slide at different times.
+TEST_F(MergeSearch, NeighboursComeLeftBelowAboveRightAndEachFindingCellOpensAWave) {
+    struct Case {
+        const char* name;
+        std::vector<int> equal;  // cells holding a coloured five besides the start 14
+        std::vector<int> groupOrder;
+        std::map<int, std::vector<int>> waveTags;
+    };
+    const Case cases[] = {
+        {"all four sides", {13, 8, 20, 15}, {13, 8, 20, 15, 14}, {{1, {13, 8, 20, 15}}}},
+        {"two arms", {13, 12, 15, 16}, {13, 15, 12, 14, 16}, {{1, {13, 15}}, {2, {12}}, {3, {16}}}},
+        {"an arm up and one down", {8, 2, 20, 26}, {8, 20, 2, 14, 26}, {{1, {8, 20}}, {2, {2}}, {3, {26}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cells = makeFreshGrid();
+        put(14, DICE_LEVEL_FIVE);
+        for (int i : c.equal) put(i, DICE_LEVEL_FIVE);
+        search(14);
+        std::vector<int> order;
+        for (const GameGridCell& member : group) order.push_back(member.tag);
+        EXPECT_EQ(order, c.groupOrder);
+        std::map<int, std::vector<int>> waveTags;
+        for (const auto& [wave, members] : waves)
+            for (const GameGridCell& member : members) waveTags[wave].push_back(member.tag);
+        EXPECT_EQ(waveTags, c.waveTags);
+    }
 }
 
 TEST_F(MergeSearch, PreviewImaginesTheDieOnTheEmptyCellAndLeavesItOut) {
