@@ -78,7 +78,14 @@ bool PlaceholderScene::init() {
              theme.color1, "title");
     addLabel(this, "Space: dialog   P: theme", kTextFont, kTextSize,
              {visibleSize.width / 2, visibleSize.height * kSceneHintShare}, theme.color2, "hint");
-    // Until the home screen exists, this is the way onto the endless board.
+    addPlayButton();
+    return true;
+}
+
+// Until the home screen exists, this is the way onto the endless board.
+void PlaceholderScene::addPlayButton() {
+    removeChildByName("play");
+    const ThemeProperty theme = game->getSEL_ThemeProperty();
     if (auto* play = eng::Button::create(ThemeSelector::getInstance()->getImageName(kPlayButtonImage), "", "",
                                          eng::TextureResType::PLIST)) {
         play->setName("play");
@@ -92,7 +99,6 @@ bool PlaceholderScene::init() {
         play->addClickEventListener([](eng::Ref*) { eng::Director::getInstance()->replaceScene(GameScene::createScene()); });
         addChild(play);
     }
-    return true;
 }
 
 void PlaceholderScene::onEnter() {
@@ -134,4 +140,5 @@ void PlaceholderScene::nextTheme() {
         title->setTextColor(eng::Color4B(theme.color1, kOpaque));
     if (auto* hint = dynamic_cast<RLabel*>(getChildByName("hint")))
         hint->setTextColor(eng::Color4B(theme.color2, kOpaque));
+    addPlayButton();
 }

@@ -34,6 +34,8 @@ public:
     void nextTheme();
 
 private:
+    /// The PLAY button in the selected theme's picture (made again when the theme changes).
+    void addPlayButton();
     SampleDialog* dialog = nullptr;
     eng::RefPtr<eng::EventListener> keyListener;
 };

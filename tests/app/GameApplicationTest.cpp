@@ -3,6 +3,7 @@
 #include "AppTestFixture.h"
 #include "app/GameApplication.h"
 #include "app/PlaceholderScene.h"
+#include "eng/FileUtils.h"
 #include "core/StoredKeys.h"
 #include "eng/Director.h"
 
@@ -115,6 +116,19 @@ TEST_F(GameApplicationTest, ThePlaceholderSwitchesThemes) {
     EXPECT_EQ(game()->getThemeId(), GAME_THEME_DARK);
     auto* background = eng::Director::getInstance()->getRunningScene()->getChildByName("backgroundLayer");
     EXPECT_EQ(background->getColor(), eng::Color3B(25, 29, 42));
+}
+
+TEST_F(GameApplicationTest, ThePlaceholdersPlayButtonFollowsTheThemeAndLeadsToTheBoard) {
+    eng::FileUtils::getInstance().addSearchPath(PIP_TEST_RESOURCES_DIR);
+    ASSERT_TRUE(application->applicationDidFinishLaunching());
+    stage->step();
+    stage->pressKey(eng::KeyCode::KEY_P);
+    EXPECT_EQ(stage->findAll("play").size(), 1u) << "the button is made again in the new theme, not added twice";
+    eng::Node* play = stage->find("play");
+    ASSERT_NE(play, nullptr) << "the sprite sheets are in " << PIP_TEST_RESOURCES_DIR;
+    stage->tap(play->getParent()->convertToWorldSpace(play->getPosition()));
+    stage->step();
+    EXPECT_NE(stage->find("GameScene"), nullptr);
 }
 
 }  // namespace
