@@ -93,6 +93,18 @@ protected:
         r->drawQuads(texture, &q, 1, BlendFunc::PREMULTIPLIED);
     }
     static Texture2D* texture(int w, int h, std::vector<std::uint8_t> rgba) { return Texture2D::createWithRGBA(rgba.data(), w, h); }
+    // Runs `scene` for one frame through the director on a GL renderer of its own (same context);
+    // the director owns that renderer, the test reads it. Null when it cannot be made.
+    static GLRenderer* drawOneDirectorFrame(Scene* scene) {
+        Director* director = Director::getInstance();
+        director->runWithScene(scene);
+        std::unique_ptr<GLRenderer> own = GLRenderer::create();
+        if (!own) return nullptr;
+        GLRenderer* drawing = own.get();
+        director->setRenderer(std::move(own));
+        director->mainLoop(1.0f / 60);
+        return drawing;
+    }
 
     GLRenderer* r = nullptr;
     std::vector<std::uint8_t> pixels;
@@ -293,13 +305,8 @@ TEST_F(GLRendererTest, ASceneOfSpritesFromOneTextureIsOneDrawCall) {
         dot->setPosition(static_cast<float>(2 + (i % 16) * 4), static_cast<float>(2 + (i / 16) * 4));
         scene->addChild(dot);
     }
-    director->runWithScene(scene);
-    // The director gets a renderer of its own on the same context.
-    std::unique_ptr<GLRenderer> own = GLRenderer::create();
-    ASSERT_TRUE(own);
-    GLRenderer* drawing = own.get();
-    director->setRenderer(std::move(own));
-    director->mainLoop(1.0f / 60);
+    GLRenderer* drawing = drawOneDirectorFrame(scene);
+    ASSERT_TRUE(drawing);
     EXPECT_EQ(drawing->getLastFrameStats().drawCalls, 1u);
     EXPECT_EQ(drawing->getLastFrameStats().quads, 100u);
     int w = 0, h = 0;
@@ -361,12 +368,8 @@ TEST_F(GLRendererTest, ProgressTimersShowTheirPartTintedAndNothingElse) {
     bar->setScale(kTimerScale);
     bar->setPosition(48, 32);
     scene->addChild(bar);
-    director->runWithScene(scene);
-    std::unique_ptr<GLRenderer> own = GLRenderer::create();
-    ASSERT_TRUE(own);
-    GLRenderer* drawing = own.get();
-    director->setRenderer(std::move(own));
-    director->mainLoop(1.0f / 60);
+    GLRenderer* drawing = drawOneDirectorFrame(scene);
+    ASSERT_TRUE(drawing);
     int w = 0, h = 0;
     ASSERT_TRUE(drawing->readPixels(pixels, w, h));
     EXPECT_EQ(drawing->getLastFrameStats().triangles, 4u) << "two fan triangles and the bar's two";
