@@ -2,15 +2,28 @@
 
 #include <algorithm>
 
+#include "app/RLabel.h"
+#include "app/Screens.h"
 #include "board/DiceColors.h"
 #include "board/DiceRules.h"
+#include "board/ScoreRules.h"
 #include "board/StepAnimation.h"
 #include "core/GameConstants.h"
 #include "core/RGame.h"
+#include "core/StoredKeys.h"
 #include "core/ThemeSelector.h"
 #include "eng/Actions.h"
 #include "eng/Director.h"
 #include "eng/EventDispatcher.h"
+#include "eng/FileUtils.h"
+#include "eng/UserDefault.h"
+#include "host/HostBridge.h"
+#include "ui/MenuDialog.h"
+#include "ui/OutOfCoinDialog.h"
+#include "ui/PopUpMessage.h"
+#include "ui/ScoreDialog.h"
+#include "ui/ShopDialog.h"
+#include "ui/StandInDialog.h"
 
 namespace {
 
@@ -64,6 +77,69 @@ constexpr Shake kBlastShakes[] = {{0.0747f, -8}, {0.0747f, 16}, {0.09f, -10}, {0
 constexpr float kEntranceDelay = 0.375f;
 constexpr float kEntranceDotsDelay = 5.0f / 6.0f;
 
+// The session: the HUD's inset in the wood theme, the press of a HUD button, leaving and the restart.
+constexpr float kWoodTopBarOffset = 115;
+constexpr float kPressedScale = 1.1f;
+constexpr float kPressSeconds = 0.1f;
+constexpr float kGoToHomeDelay = 11.0f / 24.0f;
+constexpr float kRestartFadeSeconds = 0.125f;
+constexpr float kRestartReturnDelay = 5.0f / 24.0f;
+constexpr float kRestartDiceDelay = 13.0f / 24.0f;
+constexpr float kMoveCheckAfterRestore = 7.0f / 12.0f;
+constexpr float kRecoveryDelay = 0.2f;
+constexpr float kRatePromptDelay = 0.5f;
+constexpr int kRateOnceAboveLevel = 14;
+constexpr int kRateEveryTimeLevel = 6;
+constexpr int kHomeAdMinSessionSeconds = 124;
+constexpr std::uint8_t kOpaque = 255;
+constexpr const char* kSaveFolder = "GamesData/";
+constexpr const char* kSavedGameFile = "GameSloat_1.plist";
+
+// Trash and grenade.
+constexpr float kGrenadeLiftSeconds = 0.2f;
+constexpr float kGrenadeHoverScale = 0.7f;
+constexpr int kGrenadeDragZ = 20;
+constexpr float kTrashShrink = 0.5f;
+constexpr float kTrashFlightSeconds = 2.0f / 55.0f;
+constexpr float kTrashReturnSeconds = 0.01f;
+constexpr float kTrashIntoLid = 10;
+constexpr float kRefusedTrashScaleSeconds = 0.1f;
+constexpr float kRefusedTrashMoveSeconds = 0.3f;
+constexpr float kGrenadeShrinkSeconds = 0.25f;
+constexpr float kGrenadeFadeSeconds = 0.2f;
+constexpr float kGrenadeHomeSeconds = 0.1f;
+constexpr float kBlastParticleScale = 0.5f;
+constexpr const char* kTrashSound = "sounds/trash.mp3";
+constexpr const char* kGrenadeSound = "sounds/grenade.mp3";
+constexpr const char* kGrenadeParticles = "Particles/particle_grenade.plist";
+constexpr const char* kSevenGrenadeParticles = "Particles/particle_grenade7.plist";
+constexpr int kBlastParticleZ = 6;
+constexpr float kHintPulseSeconds = 0.25f;
+constexpr float kHintPulseScale = 1.25f;
+constexpr unsigned kHintPulses = 4;
+constexpr std::uint8_t kRecoveryOverlayOpacity = 10;
+constexpr const char* kBonusFont = "OpenSans-ExtraBold.ttf";
+constexpr float kBonusFontSize = 80;
+constexpr float kBonusStartShare = 0.6f;
+constexpr float kBonusEndShare = 0.75f;
+constexpr float kBonusSeconds = 1.2f;
+constexpr float kBonusLeaveDelay = 1.0f;
+// Schedule keys of the result panels' animations (their title letters), and of the board's own steps.
+constexpr const char* kGameOverFallingKey = "GS_GO_Falling_Animation";
+constexpr const char* kGameOverAnimationKey = "GS_GO_Animation";
+constexpr const char* kLevelUpFallingKey = "GS_LvUp_Falling_Animation";
+constexpr const char* kLevelUpAnimationKey = "GS_lvUp_Animation";
+constexpr const char* kTutorialFallingKey = "GS_TU_Falling_Animation";
+constexpr const char* kTutorialAnimationKey = "GS_TU_Animation";
+constexpr const char* kBonusLeaveKey = "GS_bonusLeave";
+constexpr const char* kPanelButtonKey = "GS_panelButton";
+constexpr const char* kRestartReturnKey = "GS_restartReturn";
+/// The tutorial's steps at which the trash and the grenade are allowed.
+constexpr int kTutorialTrashStep = 3;
+constexpr int kTutorialGrenadeStep = 4;
+
+std::string cohortText(const RGame* game) { return "cohort_" + std::to_string(game->getCohort()); }
+
 const char* const kBlastSound = "sounds/merge.mp3";
 const char* const kBoardLoadSound = "sounds/board_load.mp3";
 // The raise sounds by new value: twos and threes at once, fours and up after the turn.
@@ -92,7 +168,13 @@ float widthOf(const eng::Node* node) {
 
 GameScene* GameScene::createScene() { return eng::createAutoreleased<GameScene>(); }
 
-GameScene::GameScene() : sessionXp(RGame::getInstance()->getPlayerXp()) {}
+GameScene::GameScene() {
+    RGame* owner = RGame::getInstance();
+    sessionXp = owner->getPlayerXp();
+    shownLevel = owner->getCurrentLevel();
+    videoOfferMoves = owner->getUserDataIntForKey(keys::kWatchVideoMove, 0);
+    if (owner->getThemeId() == GAME_THEME_WOOD) topBarOffset = kWoodTopBarOffset;
+}
 
 GameScene::~GameScene() = default;
 
@@ -102,7 +184,14 @@ bool GameScene::init() {
     applyLayout();
     buildGrid();
     buildTray();
-    startFreshGame();
+    buildPowerUps();
+    buildHud();
+    if (game->getTutorial())
+        readTutorialGame();
+    else
+        readSavedGameProgress();
+    schedule([this](float) { gameTimerUpdate(); }, 1.0f, kGameTimerKey);
+    game->setInterstitialPopupInHome(true);
     return true;
 }
 
@@ -113,6 +202,10 @@ void GameScene::onEnter() {
 
 void GameScene::onExit() {
     removeTouchListeners();
+    if (!isTutorialGame) {
+        if (!isGameFinished) game->currentScoreReport(currentScore, false, false);
+        saveTheGameProgress();
+    }
     RScene::onExit();
 }
 
@@ -206,11 +299,52 @@ void GameScene::buildTray() {
     }
 }
 
+void GameScene::buildPowerUps() {
+    const float leftEdge = boardLayer->convertToNodeSpace(eng::Vec2(0, 0)).x;
+    const float rightEdge = boardLayer->convertToNodeSpace(eng::Vec2(visibleSize.width, 0)).x;
+    trash.build(boardLayer, leftEdge, trayY);
+    grenade.build(boardLayer, rightEdge, trayY);
+    grenadeHomePoint = grenade.getGrenadeHomePoint();
+}
+
+void GameScene::buildHud() {
+    board::HudMetrics metrics;
+    metrics.visibleWidth = visibleSize.width;
+    metrics.visibleHeight = visibleSize.height;
+    metrics.headerCenterY = headerCenterY;
+    metrics.headerHeight = headerHeight;
+    metrics.topBarOffset = topBarOffset;
+    metrics.isWoodTheme = game->getThemeId() == GAME_THEME_WOOD;
+    metrics.isTutorial = game->getTutorial();
+    const eng::Vec2 comboPoint = boardLayer->convertToWorldSpace(eng::Vec2(visibleSize.width / 2, layout.comboLineY));
+    hud.build(mainLayer, boardLayer, metrics, comboPoint, eng::Vec2(trayLeftX, trayY + 20),
+              [this](eng::Ref* sender, eng::Widget::TouchEventType type) { buttonTouchEvent(sender, type); });
+}
+
+void GameScene::readTutorialGame() {
+    // The scripted first game is not on the board yet; a first-time player plays a normal game,
+    // and the tutorial counts as done so that scores and saves work as for everybody else.
+    game->completeTutorial();
+    readSavedGameProgress();
+}
+
+void GameScene::readSavedGameProgress() {
+    currentScore = 0;
+    // Unfinished games are not kept yet: every visit starts a fresh game.
+    eng::ValueMap params;
+    params["xp"] = eng::Value(game->getPlayerXp());
+    params["theme"] = eng::Value(game->getThemeId() == GAME_THEME_DARK ? "dark" : "light");
+    params["cohort"] = eng::Value(cohortText(game));
+    PCTrackEvent("game_start", game->valueMapToJSONString(params).c_str(), 1);
+    startFreshGame();
+}
+
 void GameScene::startFreshGame() {
-    // Every visit starts a fresh board until unfinished games are kept.
     for (const auto& dice : trayDice)
         if (dice) dice->randomDice(getDiceDetailsInGrid(), false, DICE_TYPE_NONE, DICE_LEVEL_NONE);
     isGameFinished = false;
+    hud.getScoreCounter().show(currentScore);
+    scheduleOnce([this](float) { checkGameOverCondition(); }, kMoveCheckAfterRestore, kMoveCheckKey);
     boardEntranceAnimation();
 }
 
@@ -235,6 +369,10 @@ void GameScene::boardEntranceAnimation() {
                 if (dice) dice->showAllDots(false);
         },
         kEntranceDotsDelay, kShowDotsKey);
+    hud.slideIn(0);
+    trash.slideIn(0);
+    grenade.slideIn(0);
+    game->currentScoreReport(currentScore, false, false);
     playBoardSound(kBoardLoadSound);
 }
 
@@ -295,8 +433,9 @@ void GameScene::removeTouchListeners() {
 }
 
 bool GameScene::onTouchBeganItems(eng::Touch* touch, eng::Event*) {
-    if (isGameFinished || isResultPanelShown || !isEnabled) return false;
+    if (isLeaving || isGameFinished || isResultPanelShown || !isEnabled) return false;
     if (isTapToClear) return true;
+    if (isDiceOverTrash) resetDiceOverTrash();
     hoveredCellIndex = -1;
     unschedule(kPlacingTimerKey);
     stopDiceAnimation();
@@ -306,7 +445,31 @@ bool GameScene::onTouchBeganItems(eng::Touch* touch, eng::Event*) {
     const eng::Vec2 touchInBoard = boardLayer->convertToNodeSpace(touch->getLocation());
     for (const auto& dice : trayDice)
         if (dice && pickUpTrayDice(dice, touchInBoard)) return true;
-    return false;
+    return pickUpGrenade(touchInBoard);
+}
+
+bool GameScene::pickUpGrenade(const eng::Vec2& touchInBoard) {
+    eng::Sprite* icon = grenade.getIcon();
+    if (!icon || !grown(icon->getBoundingBox(), kPickUpMargin).containsPoint(touchInBoard)) return false;
+    if (isTutorialGame && tutorialStep != kTutorialGrenadeStep) return false;
+    isGrenadeDragging = true;
+    const float lift = icon->getContentSize().height / 2 + kLiftAboveFinger;
+    icon->runAction(eng::MoveTo::create(kGrenadeLiftSeconds, eng::Vec2(touchInBoard.x, touchInBoard.y + lift)));
+    icon->setLocalZOrder(kGrenadeDragZ);
+    playBoardSound(kClickSound);
+    isTouchActive = true;
+    return true;
+}
+
+void GameScene::resetDiceOverTrash() {
+    for (const auto& dice : trayDice) {
+        if (!dice) continue;
+        dice->setScale(trayDiceScale);
+        dice->stopAllActions();
+        dice->removeAllAnimation();
+    }
+    trash.stopTrashButtonAnimation();
+    isDiceOverTrash = false;
 }
 
 bool GameScene::pickUpTrayDice(DiceElement* dice, const eng::Vec2& touchInBoard) {
@@ -321,9 +484,18 @@ bool GameScene::pickUpTrayDice(DiceElement* dice, const eng::Vec2& touchInBoard)
 }
 
 void GameScene::onTouchMoveItems(eng::Touch* touch, eng::Event*) {
-    if (isTapToClear || !heldDice) return;
+    if (isTapToClear) return;
+    if (isGrenadeDragging) {
+        eng::Sprite* icon = grenade.getIcon();
+        const eng::Vec2 world = boardLayer->convertToWorldSpace(icon->getPosition()) + touch->getDelta() * kDragFactor;
+        icon->setPosition(boardLayer->convertToNodeSpace(world));
+        moveGrenadeOverGrid();
+        return;
+    }
+    if (!heldDice) return;
     const eng::Vec2 world = boardLayer->convertToWorldSpace(heldDice->getPosition()) + touch->getDelta() * kDragFactor;
     heldDice->setPosition(boardLayer->convertToNodeSpace(world));
+    if (keepDiceOverTrash()) return;
 
     const int cellIndex = hoveredCellAt(boardToGrid(heldDice->getPosition()));
     if (cellIndex < 0) {
@@ -340,13 +512,104 @@ void GameScene::onTouchMoveItems(eng::Touch* touch, eng::Event*) {
     showPreviewOn(cellIndex);
 }
 
-void GameScene::onTouchEndItems(eng::Touch*, eng::Event*) {
+bool GameScene::keepDiceOverTrash() {
+    const eng::Rect dieBox = heldDice->getBoundingBox();
+    if (isDiceOverTrash) {
+        if (dieBox.intersectsRect(trash.getGrownBox())) return true;
+        heldDice->setScale(trayDiceScale);
+        heldDice->stopAllActions();
+        heldDice->removeAllAnimation();
+        trash.stopTrashButtonAnimation();
+        isDiceOverTrash = false;
+        return false;
+    }
+    if (!dieBox.intersectsRect(trash.getSlotBox())) return false;
+    isDiceOverTrash = true;
+    // Over the trash the die shows no grid preview.
+    hoveredCellIndex = -1;
+    unschedule(kPlacingTimerKey);
+    stopDiceAnimation();
+    if (previewDice) previewDice->setVisible(false);
+    heldDice->setScale(trayDiceScale - kTrashShrink);
+    heldDice->applyTrashAnimation();
+    trash.applyTrashButtonAnimation();
+    return true;
+}
+
+int GameScene::occupiedCellUnderGrenade(const eng::Vec2& p, bool checkSprite) const {
+    const eng::Size grid = gridLayer->getContentSize();
+    if (!(p.x > 0 && p.x <= grid.width && p.y > 0 && p.y <= grid.height)) return -1;
+    const int index = static_cast<int>(p.x / cellPitch) + gridColumns * static_cast<int>(p.y / cellPitch);
+    if (index < 0 || index >= gridRows * gridColumns || !gridCells.at(index).isAllocated) return -1;
+    if (checkSprite && !cellSprites.at(index)->getBoundingBox().containsPoint(p)) return -1;
+    return index;
+}
+
+void GameScene::moveGrenadeOverGrid() {
+    eng::Sprite* icon = grenade.getIcon();
+    const int index = occupiedCellUnderGrenade(boardToGrid(icon->getPosition()), true);
+    if (index < 0) {
+        hoveredCellIndex = -1;
+        icon->setScale(buttonScale);
+        if (previewDice) previewDice->setVisible(false);
+        return;
+    }
+    hoveredCellIndex = index;
+    icon->setScale(buttonScale * kGrenadeHoverScale);
+    showPreviewForGrenade(index);
+}
+
+void GameScene::showPreviewForGrenade(int cellIndex) {
+    const GameGridCell& cell = gridCells[cellIndex];
+    if (previewDice) {
+        if (previewDice->getTag() != cellIndex) previewDice->setPosition(cell.midPoint);
+        previewDice->setTag(cellIndex);
+        previewDice->setVisible(true);
+        return;
+    }
+    DiceElement* preview = DiceElement::create();
+    if (!preview) return;
+    preview->setAnchorPoint(eng::Vec2::ANCHOR_MIDDLE);
+    preview->setColor(eng::Color3B::BLACK);
+    preview->setPosition(cell.midPoint);
+    preview->setScale(cellDiceSize / widthOf(preview));
+    preview->setTag(cellIndex);
+    preview->setOpacity(kPreviewOpacity);
+    gridLayer->addChild(preview, kPreviewZ);
+    preview->setVisible(true);
+    preview->removeAllDots();
+    previewDice = preview;
+}
+
+void GameScene::onTouchEndItems(eng::Touch* touch, eng::Event*) {
     isTouchActive = false;
-    if (!isEnabled || isTapToClear) return;
+    if (isLeaving || !isEnabled) return;
+    if (isTapToClear) {
+        tapToClearAt(touch->getLocation());
+        return;
+    }
     hoveredCellIndex = -1;
     stopDiceAnimation();
     removePreviewDice();
+    if (isGrenadeDragging) {
+        dropGrenade();
+        return;
+    }
     if (!heldDice) return;
+
+    if (isDiceOverTrash) {
+        if (isTutorialGame && tutorialStep != kTutorialTrashStep) {
+            refuseTrashInTutorial();
+            return;
+        }
+        if (heldDice->getBoundingBox().intersectsRect(trash.getGrownBox())) {
+            isDiceOverTrash = false;
+            const int box = heldDice->getBoxNumber();
+            heldDice = nullptr;
+            diceToTrashAction(box);
+            return;
+        }
+    }
 
     heldDice->stopAllActions();
     heldDice->setScale(trayDiceScale);
@@ -360,6 +623,57 @@ void GameScene::onTouchEndItems(eng::Touch*, eng::Event*) {
         playBoardSound(kClickSound);
         sendHeldDiceBack();
     }
+    if (isDiceOverTrash) resetDiceOverTrash();
+}
+
+void GameScene::refuseTrashInTutorial() {
+    heldDice->setScale(trayDiceScale);
+    heldDice->stopAllActions();
+    heldDice->removeAllAnimation();
+    trash.stopTrashButtonAnimation();
+    isDiceOverTrash = false;
+    sendHeldDiceBack();
+}
+
+void GameScene::dropGrenade() {
+    eng::Sprite* icon = grenade.getIcon();
+    icon->stopAllActions();
+    icon->setScale(buttonScale);
+    const int index = occupiedCellUnderGrenade(boardToGrid(icon->getPosition()), false);
+    if (index >= 0 && game->getCoinsCount() >= board::GrenadeControl::kPrice) {
+        diceToGrenadeAction(gridCells[index]);
+        if (!isTutorialGame) game->deductCoinsCount(board::GrenadeControl::kPrice);
+        isGrenadeDragging = false;
+        icon->setLocalZOrder(0);
+        icon->runAction(eng::Sequence::create(eng::FadeTo::create(kGrenadeFadeSeconds, 0),
+                                              eng::MoveTo::create(kGrenadeHomeSeconds, grenadeHomePoint),
+                                              eng::FadeTo::create(kGrenadeFadeSeconds, kOpaque)));
+        return;
+    }
+    if (index >= 0) {
+        if (OutOfCoinDialog* dialog = OutOfCoinDialog::createDialog(this)) dialog->show();
+    }
+    isGrenadeDragging = false;
+    icon->setLocalZOrder(0);
+    icon->runAction(eng::MoveTo::create(kSendBackSeconds, grenadeHomePoint));
+}
+
+void GameScene::tapToClearAt(const eng::Vec2& world) {
+    const eng::Vec2 inGrid = gridLayer->convertToNodeSpace(world);
+    bool removedAny = false;
+    for (const auto& [index, cell] : gridCells) {
+        if (!cell.isAllocated || !cell.dice || !cell.dice->getBoundingBox().containsPoint(inGrid)) continue;
+        diceToGrenadeAction(cell);
+        ++tapToClearCount;
+        removedAny = true;
+    }
+    if (!removedAny) return;
+    if (tapToClearCount < tapToClearTotal) {
+        tapToClear.showCount(tapToClearCount, tapToClearTotal);
+        return;
+    }
+    tapToClear.remove();
+    isTapToClear = false;
 }
 
 void GameScene::onTouchCancelItems(eng::Touch*, eng::Event*) {
@@ -367,6 +681,16 @@ void GameScene::onTouchCancelItems(eng::Touch*, eng::Event*) {
     hoveredCellIndex = -1;
     stopDiceAnimation();
     removePreviewDice();
+    if (isGrenadeDragging) {
+        eng::Sprite* icon = grenade.getIcon();
+        icon->stopAllActions();
+        icon->setScale(buttonScale);
+        icon->setLocalZOrder(0);
+        icon->runAction(eng::MoveTo::create(kSendBackSeconds, grenadeHomePoint));
+        isGrenadeDragging = false;
+        return;
+    }
+    if (isDiceOverTrash) resetDiceOverTrash();
     if (!heldDice) return;
     heldDice->stopAllActions();
     heldDice->setScale(trayDiceScale);
@@ -653,20 +977,481 @@ void GameScene::diceFinalAction(const GameGridCell& cell) {
     saveTheGameProgress();
 }
 
-// Where later parts of the game take over.
+// Scoring.
 
 void GameScene::scoreDisplayAnimation() {
-    // The score counting turns `mergeScores` into points, the combo label and the score label.
+    const board::MoveGain gain = board::moveGain(mergeScores);
+    if (gain.points <= 0) return;
+    currentScore = board::saturatingAdd(currentScore, gain.points);
+    if (currentScore > game->getGameHighScore()) {
+        if (!game->getTutorial()) game->setGameHighScore(currentScore);
+        hud.showBestScore(currentScore);
+    }
+    mergeScores.clear();
+    const bool isComboHidden = screenHeightType == 1 && game->getThemeId() == GAME_THEME_WOOD;
+    if (!isComboHidden) hud.playCombo(gain.comboText);
+    schedule([this](float) { scoreCountUpdate(); }, board::ScoreCounter::kTickSeconds, kScoreCountKey);
 }
 
+void GameScene::scoreCountUpdate() {
+    if (hud.getScoreCounter().tick(currentScore)) unschedule(kScoreCountKey);
+}
+
+void GameScene::coinCountUpdate() {
+    if (hud.getCoinCounter().tick(game->getCoinsCount())) unschedule(kCoinCountKey);
+}
+
+// The per-move check.
+
 bool GameScene::checkGameOverCondition() {
-    // The per-move check also shows the game-over and level-up panels, saves the game and makes offers.
-    isGameFinished = board::countEmptyCells(gridCells) == 0;
-    return isGameFinished;
+    if (isTutorialGame) return false;
+    const int emptyCells = board::countEmptyCells(gridCells);
+    const bool isFull = emptyCells == 0;
+    if (emptyCells == kGrenadeHintEmptyCells && !game->getUserDataBoolForKey(keys::kGrenadeUsed, false) &&
+        !grenadeHintShown) {
+        grenadeHintShown = true;
+        grenadeTutorialAnimation();
+    }
+    isGameFinished = isFull;
+    if (isFull) {
+        gameOver();
+        deleteSavedGame();
+    } else {
+        const int level = game->getCurrentLevel();
+        const int oldShownLevel = shownLevel;
+        levelUp();
+        saveTheGameProgress();
+        if (level <= oldShownLevel) {
+            const int threshold =
+                game->getUserDataBoolForKey(keys::kWatchVideoAccepted, true) ? kVideoOfferMoves : kRefusedVideoOfferMoves;
+            if (game->getCoinsCount() < board::GrenadeControl::kPrice && videoOfferMoves > threshold) {
+                if (PopUpMessage* offer = PopUpMessage::createPopUp(this, POPUP_WATCH_VIDEO)) offer->show();
+                videoOfferMoves = 0;
+                game->setUserDataIntForKey(keys::kWatchVideoMove, 0);
+                game->saveData();
+            } else if (interstitialPopupPending) {
+                if (PopUpMessage* offer = PopUpMessage::createPopUp(this, POPUP_INTERSTITIAL)) offer->show();
+                game->setInterstitialPopupInHome(false);
+                game->setInterstitialEventSend(true);
+                interstitialPopupPending = false;
+            }
+        }
+    }
+    videoOfferMoves = board::saturatingAdd(videoOfferMoves, 1);
+    return isFull;
+}
+
+void GameScene::grenadeTutorialAnimation() {
+    // The hint: the grenade calls attention to itself with a few pulses.
+    eng::Sprite* icon = grenade.getIcon();
+    if (!icon || isGrenadeDragging) return;
+    icon->runAction(eng::Repeat::create(
+        eng::Sequence::create(eng::ScaleTo::create(kHintPulseSeconds, buttonScale * kHintPulseScale),
+                              eng::ScaleTo::create(kHintPulseSeconds, buttonScale)),
+        kHintPulses));
 }
 
 void GameScene::saveTheGameProgress() {
-    // The saved game writes the grid, the tray and the counters to "GamesData/GameSloat_1.plist".
+    game->setUserDataIntForKey(keys::kWatchVideoMove, videoOfferMoves);
+    game->saveData();
+    // The unfinished game itself is not written yet: each visit starts a fresh game.
+}
+
+void GameScene::deleteSavedGame() {
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    const std::string folder = files.getWritablePath() + kSaveFolder;
+    if (!files.isDirectoryExist(folder)) return;
+    const std::string path = folder + kSavedGameFile;
+    if (files.isFileExist(path)) files.removeFile(path);
+}
+
+// Buttons.
+
+void GameScene::buttonTouchEvent(eng::Ref* sender, eng::Widget::TouchEventType type) {
+    auto* node = dynamic_cast<eng::Node*>(sender);
+    if (!node || !isEnabled || isTapToClear || isLeaving) return;
+    const int tag = node->getTag();
+    if (isTutorialGame && tag != kPlayGameTag) return;
+    const bool isHitArea = tag == board::BoardHud::kBestScoreTag || tag == board::BoardHud::kCoinsTag;
+    switch (type) {
+        case eng::Widget::TouchEventType::BEGAN:
+            if (!isHitArea) node->runAction(eng::ScaleTo::create(kPressSeconds, kPressedScale));
+            break;
+        case eng::Widget::TouchEventType::CANCELLED:
+            if (!isHitArea) node->runAction(eng::ScaleTo::create(kPressSeconds, 1));
+            break;
+        case eng::Widget::TouchEventType::ENDED:
+            if (!isHitArea) node->runAction(eng::ScaleTo::create(kPressSeconds, 1));
+            buttonAction(tag);
+            break;
+        case eng::Widget::TouchEventType::MOVED: break;
+    }
+}
+
+void GameScene::buttonAction(int tag) {
+    switch (tag) {
+        case board::BoardHud::kHomeTag:
+            if (isGameFinished || isResultPanelShown) return;
+            playBoardSound(kClickSound);
+            exitAnimation();
+            return;
+        case board::BoardHud::kMenuTag:
+            if (isGameFinished || isResultPanelShown) return;
+            if (MenuDialog* menu = MenuDialog::createDialog(this, true)) {
+                menu->show();
+                menu->setCloseCallback([this](RDialog::D_EventType event) { dialogCloseEvent(event); });
+            }
+            game->currentScoreReport(currentScore, false, false);
+            return;
+        case kGameOverContinueTag:
+            playBoardSound(kClickSound);
+            deleteSavedGame();
+            unschedule(kGameOverFallingKey);
+            unschedule(kGameOverAnimationKey);
+            PCShowFullscreenAd("home", true);
+            skipHomeAd = true;
+            exitAnimation();
+            return;
+        case kLevelUpContinueTag:
+            playBoardSound(kClickSound);
+            unschedule(kLevelUpFallingKey);
+            unschedule(kLevelUpAnimationKey);
+            closeResultPanel();
+            PCShowFullscreenAd("levelUp", true);
+            scheduleOnce([this](float) { rateAppRule(); }, kRatePromptDelay, kRateAppKey);
+            return;
+        case kPlayGameTag:
+            playBoardSound(kClickSound);
+            unschedule(kTutorialFallingKey);
+            unschedule(kTutorialAnimationKey);
+            exitAnimation();
+            return;
+        case kLevelUpBonusTag:
+            playBoardSound(kClickSound);
+            game->setVideoOption(VIDEO_OPTION_LEVEL_UP_BONUS);
+            PCWatchVideoAd(kDefaultRewardedVideo);
+            unschedule(kLevelUpFallingKey);
+            unschedule(kLevelUpAnimationKey);
+            closeResultPanel();
+            return;
+        case kRankingTag:
+            playBoardSound(kClickSound);
+            unschedule(kLevelUpFallingKey);
+            unschedule(kLevelUpAnimationKey);
+            closeResultPanel();
+            PCShowLeaderboard();
+            PCTrackEvent("levelup_leaderboard", "", 1);
+            return;
+        case board::BoardHud::kBestScoreTag:
+            PCSetUserScore(game->getGameHighScore());
+            if (ScoreDialog* scores = ScoreDialog::createDialog(this)) scores->show();
+            return;
+        case board::BoardHud::kCoinsTag:
+            if (ShopDialog* shop = ShopDialog::createDialog(this)) shop->show();
+            return;
+        case kKeepPlayingTag:
+            playBoardSound(kClickSound);
+            if (lastChanceAvailable) {
+                game->setVideoOption(VIDEO_OPTION_KEEP_PLAYING);
+            } else {
+                game->setVideoOption(VIDEO_OPTION_GAME_OVER_BONUS);
+                skipHomeAd = true;
+            }
+            PCWatchVideoAd(kDefaultRewardedVideo);
+            return;
+        default: return;
+    }
+}
+
+void GameScene::rateAppRule() {
+    if (shownLevel > kRateOnceAboveLevel && !game->getUserDataBoolForKey(keys::kRateOption1, false)) {
+        if (PopUpMessage* prompt = PopUpMessage::createPopUp(this, POPUP_RATE_APP)) prompt->show();
+        game->setUserDataBoolForKey(keys::kRateOption1, true);
+    }
+    if (shownLevel == kRateEveryTimeLevel) {
+        if (PopUpMessage* prompt = PopUpMessage::createPopUp(this, POPUP_RATE_APP)) prompt->show();
+    }
+}
+
+void GameScene::dialogCloseEvent(RDialog::D_EventType event) {
+    if (event != RDialog::D_EVENT_RESET) return;
+    game->currentScoreReport(currentScore, true, false);
+    puzzleRestart();
+}
+
+void GameScene::onBackButtonPressed() {
+    if (isTapToClear || isGameFinished || isResultPanelShown || isLeaving) return;
+    playBoardSound(kClickSound);
+    exitAnimation();
+}
+
+void GameScene::onNewCustomEvent(std::string name) {
+    if (name == kEventUpdateCoins) {
+        schedule([this](float) { coinCountUpdate(); }, board::CoinCounter::kTickSeconds, kCoinCountKey);
+    } else if (name == kEventVideoGameOver) {
+        setEnabled(false);
+        scheduleOnce([this](float) { gameOverRecovery(); }, kRecoveryDelay, kRecoveryKey);
+        PCTrackEvent("last_chance_video", "", 1);
+    } else if (name == kEventVideoGameOverBonus) {
+        showBonusAndLeave();
+        PCTrackEvent("bonus_video", "", 1);
+    } else if (name == kEventInterstitialPopup) {
+        interstitialPopupPending = true;
+    }
+}
+
+void GameScene::showBonusAndLeave() {
+    eng::LayerColor* overlay = getOverlayLayer();
+    if (eng::Label* bonus = RLabel::create("+ " + std::to_string(kGameOverBonusVideoReward), kBonusFont, kBonusFontSize)) {
+        bonus->setAdditionalKerning(1);
+        bonus->setHorizontalAlignment(eng::TextHAlignment::CENTER);
+        bonus->setTextColor(eng::Color4B(game->getSEL_ThemeProperty().color1, kOpaque));
+        bonus->setAnchorPoint(eng::Vec2::ANCHOR_MIDDLE);
+        bonus->setPosition(visibleSize.width / 2, visibleSize.height * kBonusStartShare);
+        bonus->setName("bonusLabel");
+        overlay->addChild(bonus);
+        bonus->runAction(eng::Sequence::create(
+            eng::Spawn::create(eng::FadeTo::create(kBonusSeconds, 0),
+                               eng::MoveTo::create(kBonusSeconds, eng::Vec2(visibleSize.width / 2, visibleSize.height * kBonusEndShare))),
+            eng::RemoveSelf::create()));
+    }
+    unschedule(kGameOverFallingKey);
+    unschedule(kGameOverAnimationKey);
+    scheduleOnce([this](float) { exitAnimation(); }, kBonusLeaveDelay, kBonusLeaveKey);
+}
+
+// Result panels.
+
+void GameScene::gameOver() {
+    isResultPanelShown = true;
+    game->currentScoreReport(currentScore, true, false);
+    getOverlayLayer()->removeAllChildrenWithCleanup(true);
+    showGameOverStandIn();
+}
+
+void GameScene::showGameOverStandIn() {
+    // The game-over panel with its falling title and countdown is still to come; until then a
+    // plain panel offers what it will offer: the video and going on to the home screen.
+    StandInDialog* panel = StandInDialog::create(this, "Game Over", "Score " + std::to_string(currentScore) + ". Best " +
+                                                                        std::to_string(game->getGameHighScore()) + ".");
+    if (!panel) return;
+    panel->setName("gameOverPanel");
+    panel->addActionButton(lastChanceAvailable ? "LAST CHANCE!" : "400 BONUS COINS!", RDialog::D_EVENT_NONE);
+    panel->setCloseCallback([this](RDialog::D_EventType event) {
+        afterPanelButton(event == RDialog::D_EVENT_NONE ? kKeepPlayingTag : kGameOverContinueTag);
+    });
+    panel->show();
+}
+
+void GameScene::levelUp() {
+    if (game->getCurrentLevel() <= shownLevel) return;
+    isResultPanelShown = true;
+    getOverlayLayer()->removeAllChildrenWithCleanup(true);
+    // The level-up panel with its bonus and ranking is still to come; this one says the news.
+    StandInDialog* panel = StandInDialog::create(this, "Level " + std::to_string(game->getCurrentLevel()) + "!",
+                                                 "A new level. Its bonus and the ranking are coming to this panel.");
+    if (!panel) {
+        closeResultPanel();
+        return;
+    }
+    panel->setName("levelUpPanel");
+    panel->setCloseCallback([this](RDialog::D_EventType) { afterPanelButton(kLevelUpContinueTag); });
+    panel->show();
+}
+
+void GameScene::afterPanelButton(int tag) {
+    // The panel is still finishing its own close; act on its button at the next frame.
+    scheduleOnce(
+        [this, tag](float) {
+            buttonAction(tag);
+            if (tag == kKeepPlayingTag && isGameFinished) showGameOverStandIn();
+        },
+        0, kPanelButtonKey);
+}
+
+void GameScene::closeResultPanel() {
+    eng::LayerColor* overlay = getOverlayLayer();
+    overlay->removeAllChildrenWithCleanup(true);
+    overlay->setOpacity(0);
+    isResultPanelShown = false;
+    shownLevel = game->getCurrentLevel();
+}
+
+void GameScene::gameOverRecovery() {
+    unschedule(kGameOverFallingKey);
+    unschedule(kGameOverAnimationKey);
+    eng::LayerColor* overlay = getOverlayLayer();
+    overlay->removeAllChildrenWithCleanup(true);
+    overlay->setOpacity(kRecoveryOverlayOpacity);
+    isGameFinished = false;
+    isResultPanelShown = false;
+    tapToClearCount = 0;
+    isTapToClear = true;
+    tapToClear.build(mainLayer, gridLayer, boardScale, tapToClearTotal);
+    lastChanceAvailable = false;
+    setEnabled(true);
+}
+
+// Leaving and restarting.
+
+void GameScene::exitAnimation() {
+    if (isLeaving) return;
+    isLeaving = true;
+    if (isGameFinished) deleteSavedGame();
+    eng::LayerColor* overlay = getOverlayLayer();
+    overlay->removeAllChildrenWithCleanup(true);
+    overlay->setOpacity(0);
+
+    for (const auto& [index, cell] : gridCells)
+        if (cell.dice) cell.dice->runAction(board::createShrinkSteps(cellDiceSize / widthOf(cell.dice)));
+    for (const auto& dice : trayDice)
+        if (dice) dice->runAction(board::createShrinkSteps(trayDiceScale));
+    for (const auto& [index, image] : cellSprites) image->runAction(board::createShrinkSteps(kCellRestScale));
+    hud.flyOut();
+    trash.slideOut();
+    grenade.slideOut();
+
+    scheduleOnce(
+        [this](float) {
+            eng::UserDefault::getInstance().flush();
+            if (!isTutorialGame && boardSeconds > kCountedVisitSeconds) game->setFromGameScreen(true);
+            if (game->getIsFreemium() || game->getSessionAdTimer() > kHomeAdMinSessionSeconds)
+                game->setInterstitialPopupInHome(false);
+            const bool showsHomeAd = !skipHomeAd;
+            screens::goToHomeScreen();
+            if (showsHomeAd) PCShowFullscreenAd("home", true);
+        },
+        kGoToHomeDelay, kGoToHomeKey);
+}
+
+void GameScene::puzzleRestart() {
+    playBoardSound(kBoardLoadSound);
+    for (auto& [index, cell] : gridCells) {
+        if (cell.dice) cell.dice->runAction(eng::Sequence::create(eng::FadeTo::create(kRestartFadeSeconds, 0), eng::RemoveSelf::create()));
+        board::clearCell(cell);
+    }
+    for (const auto& [index, image] : cellSprites)
+        image->runAction(eng::Sequence::create(eng::FadeTo::create(kRestartFadeSeconds, 0),
+                                               eng::ScaleTo::create(board::kAnimationStep, 0)));
+    for (const auto& dice : trayDice)
+        if (dice) dice->runAction(eng::FadeTo::create(kRestartFadeSeconds, 0));
+    trash.fadeOut(kRestartFadeSeconds);
+    grenade.fadeOut(kRestartFadeSeconds);
+    if (eng::Label* score = hud.getScoreLabel()) score->runAction(eng::FadeTo::create(kRestartFadeSeconds, 0));
+
+    currentScore = 0;
+    hud.getScoreCounter().show(0);
+    unschedule(kScoreCountKey);
+
+    scheduleOnce(
+        [this](float) {
+            hud.dropScoreLabelIn();
+            trash.slideIn(0);
+            grenade.slideIn(0);
+        },
+        kRestartReturnDelay, kRestartReturnKey);
+    scheduleOnce(
+        [this](float) {
+            const bool isWood = game->getThemeId() == GAME_THEME_WOOD;
+            const std::uint8_t cellOpacity = isWood ? kWoodCellOpacity : kOpaque;
+            for (const auto& [index, image] : cellSprites) {
+                image->setScale(0);
+                image->runAction(eng::Sequence::create(eng::FadeTo::create(board::kAnimationStep, cellOpacity),
+                                                       board::createGrowSteps(kCellRestScale)));
+            }
+            for (const auto& dice : trayDice) {
+                if (!dice) continue;
+                dice->stopAllActions();
+                dice->randomDice(getDiceDetailsInGrid(), false, DICE_TYPE_NONE, DICE_LEVEL_NONE);
+                dice->setScale(0);
+                dice->setOpacity(kOpaque);
+                dice->setPosition(dice->getInitialPoint());
+                dice->popInAnimation();
+                dice->showAllDots(false);
+            }
+            saveTheGameProgress();
+        },
+        kRestartDiceDelay, kShowDiceKey);
+}
+
+// Trash and grenade.
+
+void GameScene::trackPowerUpUse(const char* event, int coins) {
+    eng::ValueMap params;
+    params["coins"] = eng::Value(coins);
+    params["xp"] = eng::Value(game->getPlayerXp());
+    params["cohort"] = eng::Value(cohortText(game));
+    PCTrackEvent(event, game->valueMapToJSONString(params).c_str(), 1);
+}
+
+void GameScene::diceToTrashAction(int boxNumber) {
+    isDiceOverTrash = false;
+    eng::RefPtr<DiceElement> dice = getTrayDice(boxNumber);
+    if (game->getCoinsCount() < board::TrashCan::kPrice) {
+        if (dice) {
+            trash.stopTrashButtonAnimation();
+            dice->stopAllActions();
+            dice->removeAllAnimation();
+            dice->setLocalZOrder(kTrayZ);
+            dice->runAction(eng::Spawn::create(eng::ScaleTo::create(kRefusedTrashScaleSeconds, trayDiceScale),
+                                               eng::MoveTo::create(kRefusedTrashMoveSeconds, dice->getInitialPoint())));
+        }
+        if (OutOfCoinDialog* dialog = OutOfCoinDialog::createDialog(this)) dialog->show();
+        return;
+    }
+    if (!isTutorialGame) {
+        game->setUserDataBoolForKey(keys::kTrashUsed, true);
+        game->deductCoinsCount(board::TrashCan::kPrice);
+    }
+    if (dice) {
+        const DICE_TYPE thrownType = dice->getDiceType();
+        const DICE_LEVEL thrownLevel = dice->getDiceLevel();
+        dice->stopAllActions();
+        dice->setScale(trayDiceScale - kTrashShrink);
+        const eng::Vec2 intoLid(trash.getTrashX(), trash.getLidY() - kTrashIntoLid);
+        dice->runAction(eng::Sequence::create(
+            eng::Spawn::create(eng::MoveTo::create(kTrashFlightSeconds, intoLid), eng::ScaleTo::create(kTrashFlightSeconds, 0)),
+            eng::MoveTo::create(kTrashReturnSeconds, dice->getInitialPoint()),
+            eng::CallFunc::create([this, dice, thrownType, thrownLevel] {
+                trash.stopTrashButtonAnimation();
+                dice->stopAllActions();
+                dice->removeAllAnimation();
+                dice->setLocalZOrder(kTrayZ);
+                dice->setScale(trayDiceScale);
+                dice->randomDice(getDiceDetailsInGrid(), true, thrownType, thrownLevel);
+                dice->popInAnimation();
+                dice->showAllDots(false);
+            })));
+    }
+    trackPowerUpUse("hint_trash", game->getCoinsCount());
+    playBoardSound(kTrashSound);
+    if (!isTutorialGame) saveTheGameProgress();
+}
+
+void GameScene::diceToGrenadeAction(GameGridCell cell) {
+    if (!isTutorialGame && !isTapToClear) game->setUserDataBoolForKey(keys::kGrenadeUsed, true);
+    const eng::Color3B color = game->getDiceColor(cell.diceType, cell.diceLevel);
+    if (DiceElement* dice = cell.dice) {
+        stopWobbleOf(dice);
+        dice->stopAllActions();
+        dice->runAction(eng::Sequence::create(eng::ScaleTo::create(kGrenadeShrinkSeconds, 0), eng::RemoveSelf::create()));
+    }
+    if (board::isValidCellIndex(cell.tag)) board::clearCell(gridCells[cell.tag]);
+    playBoardSound(kGrenadeSound);
+
+    const bool isSeven = cell.diceLevel == DICE_LEVEL_SEVEN;
+    if (eng::ParticleSystem* blast = eng::ParticleSystem::create(isSeven ? kSevenGrenadeParticles : kGrenadeParticles)) {
+        blast->setScale(kBlastParticleScale);
+        if (!isSeven) {
+            blast->setStartColor(eng::Color4F(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, 1));
+            blast->setEndColor(eng::Color4F(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, 0));
+        }
+        blast->setPosition(cell.midPoint);
+        gridLayer->addChild(blast, kBlastParticleZ);
+        lastBlast = blast;
+    }
+    saveTheGameProgress();
+    trackPowerUpUse("hint_grenade", game->getCoinsCount());
 }
 
 void GameScene::playBoardSound(const std::string& file) { game->playSound(file); }

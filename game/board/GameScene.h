@@ -10,12 +10,19 @@
 
 #include "app/RScene.h"
 #include "board/BoardGrid.h"
+#include "board/BoardHud.h"
 #include "board/BoardLayout.h"
 #include "board/DiceElement.h"
+#include "board/GrenadeControl.h"
 #include "board/MergeSearch.h"
+#include "board/TapToClearOverlay.h"
+#include "board/TrashCan.h"
 #include "eng/Event.h"
 #include "eng/EventListener.h"
+#include "eng/ParticleSystem.h"
 #include "eng/Scene.h"
+#include "eng/Widget.h"
+#include "app/RDialog.h"
 
 class RGame;
 
@@ -60,13 +67,65 @@ public:
     /// (restoring and scripted boards); the die shows its dots at once. Null when the cell is taken.
     DiceElement* putDiceOnCell(int cellIndex, DICE_TYPE type, DICE_LEVEL level);
 
-    // Where later parts of the game take over.
-    /// Shows the points of the move's merges (`mergeScores`) and adds them to the score.
+    // Scoring.
+    /// Ends a move's scoring: adds n · s of the move's merges to the score, shows the combo and
+    /// raises the best score.
     virtual void scoreDisplayAnimation();
-    /// The check after every move: ends the game when the grid is full; returns whether it is.
+    /// One tick of the score label counting up to the score.
+    void scoreCountUpdate();
+    /// One step of the coin label counting to the balance.
+    void coinCountUpdate();
+
+    // The game session.
+    /// The check after every move: ends the game when the grid is full, announces a level, saves
+    /// the game and makes the offers; returns whether the grid is full.
     virtual bool checkGameOverCondition();
     /// Writes the unfinished game to the saved-game file.
     virtual void saveTheGameProgress();
+    /// Restores the unfinished game, or starts a fresh one, then plays the entrance.
+    virtual void readSavedGameProgress();
+    /// Starts the scripted first game.
+    virtual void readTutorialGame();
+    /// The one handler of the HUD's and the panels' buttons, by the sender's tag.
+    void buttonTouchEvent(eng::Ref* sender, eng::Widget::TouchEventType type);
+    /// Does nothing: every button goes through buttonTouchEvent.
+    void handleClick(eng::Ref*) {}
+    /// What the button with `tag` does when it is released.
+    void buttonAction(int tag);
+    /// One second more on the board.
+    void gameTimerUpdate() { ++boardSeconds; }
+    /// The menu's close: a reset records the score and starts a new game.
+    void dialogCloseEvent(RDialog::D_EventType event);
+    /// Starts a new game on the same board.
+    void puzzleRestart();
+    /// Leaves the board for the home screen.
+    void exitAnimation();
+    void onBackButtonPressed() override;
+    void onNewCustomEvent(std::string name) override;
+
+    // Result panels.
+    /// Opens the game-over panel.
+    virtual void gameOver();
+    /// Opens the level-up panel when the level is above the one last announced.
+    virtual void levelUp();
+    /// The keep-playing continue: the board goes into tap-to-clear.
+    void gameOverRecovery();
+    /// Closes the panel on the overlay.
+    void closeResultPanel();
+    /// Removes the saved-game file, if there is one.
+    void deleteSavedGame();
+
+    // Trash and grenade.
+    /// Throws tray die `boxNumber` (1 or 2) into the trash, when the coins allow it.
+    void diceToTrashAction(int boxNumber);
+    /// Blows the die of `cell` away (the caller charges for it).
+    void diceToGrenadeAction(GameGridCell cell);
+    /// Opens the trash's lid.
+    void applyTrashButtonAnimation() { trash.applyTrashButtonAnimation(); }
+    /// The grenade hint: the grenade calls attention to itself once per game.
+    void grenadeTutorialAnimation();
+    /// Closes the trash's lid.
+    void stopTrashButtonAnimation() { trash.stopTrashButtonAnimation(); }
 
     // What the board shows, for the parts that build on it and for tests.
     const board::GridCells& getGridCells() const { return gridCells; }
@@ -92,6 +151,25 @@ public:
     int getSessionXp() const { return sessionXp; }
     /// Whether the last per-move check found the grid full.
     bool getIsGameFinished() const { return isGameFinished; }
+    int getCurrentScore() const { return currentScore; }
+    int getShownLevel() const { return shownLevel; }
+    int getVideoOfferMoves() const { return videoOfferMoves; }
+    int getBoardSeconds() const { return boardSeconds; }
+    bool getLastChanceAvailable() const { return lastChanceAvailable; }
+    bool getGrenadeHintShown() const { return grenadeHintShown; }
+    bool getIsResultPanelShown() const { return isResultPanelShown; }
+    bool getIsTapToClear() const { return isTapToClear; }
+    int getTapToClearCount() const { return tapToClearCount; }
+    bool getIsDiceOverTrash() const { return isDiceOverTrash; }
+    bool getIsGrenadeDragging() const { return isGrenadeDragging; }
+    bool getSkipHomeAd() const { return skipHomeAd; }
+    bool getInterstitialPopupPending() const { return interstitialPopupPending; }
+    board::BoardHud& getHud() { return hud; }
+    const board::TrashCan& getTrash() const { return trash; }
+    const board::GrenadeControl& getGrenade() const { return grenade; }
+    const board::TapToClearOverlay& getTapToClearOverlay() const { return tapToClear; }
+    /// The particle system of the last grenade blast, or null.
+    eng::ParticleSystem* getLastBlast() const { return lastBlast.get(); }
 
     /// Schedule key of the chain check after a merge.
     static constexpr const char* kCheckingNextKey = "CheckingNext";
@@ -103,6 +181,29 @@ public:
     static constexpr const char* kShowDotsKey = "showDotsAnimation";
     /// Tag of the preview's wobble action on a grid die.
     static constexpr int kWobbleActionTag = 0x5742;
+    /// Schedule keys of the session.
+    static constexpr const char* kGoToHomeKey = "GS_goToHomeScreen";
+    static constexpr const char* kShowDiceKey = "showDiceAnimation";
+    static constexpr const char* kScoreCountKey = "scoreCountUpdate";
+    static constexpr const char* kCoinCountKey = "coinCountUpdate";
+    static constexpr const char* kGameTimerKey = "gameTimerUpdate";
+    static constexpr const char* kMoveCheckKey = "checkGameOverCondition";
+    static constexpr const char* kRecoveryKey = "gameOverRecovery";
+    static constexpr const char* kRateAppKey = "RateAppPopUp";
+    /// Tags of the panels' buttons.
+    static constexpr int kGameOverContinueTag = 34;
+    static constexpr int kLevelUpContinueTag = 35;
+    static constexpr int kPlayGameTag = 36;
+    static constexpr int kLevelUpBonusTag = 37;
+    static constexpr int kRankingTag = 38;
+    static constexpr int kKeepPlayingTag = 41;
+    /// Moves between two video-for-coins offers, while the player accepts them and after a refusal.
+    static constexpr int kVideoOfferMoves = 30;
+    static constexpr int kRefusedVideoOfferMoves = 150;
+    /// Empty cells at which the grenade hint runs.
+    static constexpr int kGrenadeHintEmptyCells = 5;
+    /// Seconds on the board after which leaving counts as coming from the game.
+    static constexpr int kCountedVisitSeconds = 30;
 
 private:
     // One move whose merges are playing: the die it placed, its cell and the points of its merges.
@@ -118,6 +219,22 @@ private:
     void buildTray();
     void startFreshGame();
     void boardEntranceAnimation();
+    void buildHud();
+    void buildPowerUps();
+    bool pickUpGrenade(const eng::Vec2& touchInBoard);
+    void moveGrenadeOverGrid();
+    void dropGrenade();
+    bool keepDiceOverTrash();
+    void resetDiceOverTrash();
+    void refuseTrashInTutorial();
+    void tapToClearAt(const eng::Vec2& world);
+    void showGameOverStandIn();
+    void afterPanelButton(int tag);
+    void trackPowerUpUse(const char* event, int coins);
+    int occupiedCellUnderGrenade(const eng::Vec2& pointInGrid, bool checkSprite) const;
+    void showPreviewForGrenade(int cellIndex);
+    void rateAppRule();
+    void showBonusAndLeave();
     void installTouchListeners();
     void removeTouchListeners();
 
@@ -157,13 +274,35 @@ private:
     float trayRightX = 0;
     float trayDiceScale = 1;
 
-    // Fields of the game as a whole that the board reads and writes.
+    // Fields of the game session.
+    float topBarOffset = 100;
+    int currentScore = 0;
     int sessionXp = 0;
+    int shownLevel = 1;
     int gameMoves = 0;
+    int totalClearedCell = 0;
+    int videoOfferMoves = 0;
+    int boardSeconds = 0;
+    bool lastChanceAvailable = true;
+    bool grenadeHintShown = false;
+    bool interstitialPopupPending = false;
+    bool skipHomeAd = false;
+    bool isSavingGame = false;
     bool isGameFinished = false;
     bool isResultPanelShown = false;
     bool isTapToClear = false;
+    int tapToClearCount = 0;
+    int tapToClearTotal = 7;
     bool isTutorialGame = false;
+    int tutorialStep = 0;
+    /// Set once the exit animation has begun: the board takes no more input.
+    bool isLeaving = false;
+
+    // Trash and grenade.
+    float buttonScale = board::PowerUpControl::kButtonScale;
+    bool isDiceOverTrash = false;
+    bool isGrenadeDragging = false;
+    eng::Vec2 grenadeHomePoint;
 
     board::BoardLayout layout;
     /// The layer above the background that holds the board (and, later, the heads-up display).
@@ -182,6 +321,12 @@ private:
     std::vector<GameGridCell> mergeGroup;
     board::MergeWaves mergeWaves;
     std::vector<int> mergeScores;
+
+    board::BoardHud hud;
+    board::TrashCan trash;
+    board::GrenadeControl grenade;
+    board::TapToClearOverlay tapToClear;
+    eng::RefPtr<eng::ParticleSystem> lastBlast;
 
     std::map<int, MergeChain> mergeChains;
     int nextChainId = 1;

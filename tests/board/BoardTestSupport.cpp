@@ -20,6 +20,7 @@ namespace {
 
 constexpr float kContentScale = 1.35f;
 constexpr std::uint32_t kSeed = 20261223;
+constexpr int kThemeImageCount = 31;
 
 struct FramePicture {
     const char* name;
@@ -42,11 +43,20 @@ void addBoardFrames() {
     std::vector<std::uint8_t> white(kSide * kSide * 4, 255);
     eng::Texture2D* texture = eng::Texture2D::createWithRGBA(white.data(), kSide, kSide);
     auto* cache = eng::SpriteFrameCache::getInstance();
-    for (const FramePicture& f : kFrames) {
+    auto add = [&](const FramePicture& f) {
         const eng::Rect pixels(std::round(f.x * kContentScale), std::round(f.y * kContentScale),
                                std::round(f.width * kContentScale), std::round(f.height * kContentScale));
         cache->addSpriteFrame(eng::SpriteFrame::create(texture, pixels), f.name);
-    }
+    };
+    // The HUD's and the power-ups' pictures: every themed image and the few fixed ones, each a
+    // square of 60 units unless the dice above already name it.
+    for (const char* fixed : {"top-bar.png", "button_2.png", "hand.png"}) add({fixed, 200, 120, 60, 60});
+    for (GAME_THEME theme : {GAME_THEME_DARK, GAME_THEME_WHITE, GAME_THEME_WOOD})
+        for (int id = 1; id <= kThemeImageCount; ++id) {
+            const std::string name = ThemeSelector::getImageName(theme, id);
+            if (!name.empty() && !cache->getSpriteFrameByName(name)) add({name.c_str(), 200, 120, 60, 60});
+        }
+    for (const FramePicture& f : kFrames) add(f);
 }
 
 void prepareGame(GAME_THEME theme) {
@@ -89,6 +99,7 @@ void BoardFixture::startBoard() {
     stage->run(scene);
     stage->advance(1.5);
     scene->sounds.clear();
+    scene->moveChecks = 0;
 }
 
 void BoardFixture::TearDown() {
