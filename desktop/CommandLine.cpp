@@ -85,6 +85,15 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             options.showcase = true;
         } else if (arg == "--board") {
             options.board = true;
+        } else if (arg == "--theme") {
+            if (!value(v)) return std::nullopt;
+            if (v == "dark") options.theme = 1;
+            else if (v == "white") options.theme = 2;
+            else if (v == "wood") options.theme = 3;
+            else {
+                error = "--theme needs dark, white or wood, not " + v;
+                return std::nullopt;
+            }
         } else if (arg.rfind("--host-", 0) == 0 && arg.find('=') != std::string::npos) {
             options.hostOptions.push_back(arg.substr(7));
         } else {
@@ -106,6 +115,7 @@ std::string usageText() {
            "  --screenshot T:FILE     write the frame at game time T to FILE (repeatable), then quit\n"
            "  --showcase              show the engine's test scene\n"
            "  --board                 start straight on the endless board\n"
+           "  --theme NAME            switch to the theme dark, white or wood (kept, as the game's switch keeps it)\n"
            "  --host-KEY=VALUE        settings of the desktop host simulator\n";
 }
 

@@ -13,6 +13,7 @@
 #include "app/GameApplication.h"
 #include "app/PlaceholderScene.h"
 #include "board/GameScene.h"
+#include "core/RGame.h"
 #include "eng/DesktopWindow.h"
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
@@ -126,6 +127,11 @@ int main(int argc, char** argv) {
     if (!desktop::installHostSimulator(options->hostOptions, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
+    }
+    if (options->theme) {
+        // The same switch the game's theme button makes, repeated until the asked theme is on.
+        RGame* game = RGame::getInstance();
+        for (int turn = 0; turn < 3 && game->getThemeId() != options->theme; ++turn) game->updateThemeId(GAME_THEME_DARK);
     }
     std::unique_ptr<eng::Application> app;
     if (options->showcase) app = std::make_unique<desktop::ShowcaseApplication>();

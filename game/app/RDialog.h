@@ -40,6 +40,12 @@ public:
     virtual void show();
     /// Slides the panel away, then runs the closing step (nothing when not shown).
     virtual void hide();
+    /// The back key while this dialog is the top one: closes it (a panel that must be answered
+    /// overrides this to stay).
+    virtual void onBackKey() {
+        setDialogAction(D_EVENT_CLOSE);
+        hide();
+    }
     /// Called by the closing step after the owner's callback; the base does nothing.
     virtual void onHide() {}
     /// Receives every event of the custom-event channel; the base does nothing.

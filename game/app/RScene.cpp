@@ -277,8 +277,7 @@ void RScene::onKeyReleased(eng::KeyCode key) {
         if (overlayLayer && !overlayLayer->getChildren().empty())
             top = dynamic_cast<RDialog*>(overlayLayer->getChildren().back());
         if (top) {
-            top->setDialogAction(RDialog::D_EVENT_CLOSE);
-            top->hide();
+            top->onBackKey();
         } else {
             onBackButtonPressed();
         }

@@ -125,7 +125,7 @@ void BoardHud::build(eng::Node* mainLayer, eng::Node* boardLayer, const HudMetri
         bestScoreLabel->setHorizontalAlignment(eng::TextHAlignment::RIGHT);
         bestScoreLabel->setAnchorPoint(eng::Vec2(0, 0.5f));
         bestScoreLabel->setPosition(bestLeft, y);
-        bestScoreLabel->setTextColor(eng::Color4B(theme.color5, kOpaque));
+        bestScoreLabel->setTextColor(eng::Color4B(theme.color2, kOpaque));
         bestScoreLabel->setOpacity(0);
         fitLabelWidth(bestScoreLabel, kBestScoreMaxWidth);
         mainLayer->addChild(bestScoreLabel);
@@ -149,7 +149,7 @@ void BoardHud::build(eng::Node* mainLayer, eng::Node* boardLayer, const HudMetri
     if (coins) {
         coins->setAnchorPoint(eng::Vec2(1, 0.5f));
         coins->setPosition(coinRight, y);
-        coins->setTextColor(eng::Color4B(theme.color5, kOpaque));
+        coins->setTextColor(eng::Color4B(theme.color2, kOpaque));
         coins->setOpacity(0);
         mainLayer->addChild(coins);
     }

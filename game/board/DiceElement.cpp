@@ -210,3 +210,9 @@ void DiceElement::removeAllAnimation() {
     shadeOverlay->stopAllActions();
     shadeOverlay->setOpacity(0);
 }
+
+std::string DiceElement::describeContent() const {
+    const char* kind = diceType == DICE_TYPE_COLORED ? "coloured" : diceType == DICE_TYPE_PLAIN ? "plain" : "none";
+    if (diceLevel == DICE_LEVEL_NONE) return std::string("die=") + kind;
+    return std::string("die=") + kind + " " + std::to_string(static_cast<int>(diceLevel));
+}

@@ -63,6 +63,8 @@ public:
     eng::Sprite* getShadeOverlay() const { return shadeOverlay.get(); }
     /// The seven's clipping node with its shine, or null.
     eng::Node* getFaceDecoration() const { return faceDecoration.get(); }
+    /// die=coloured 3 (or plain 7, or none): the die's kind and value.
+    std::string describeContent() const override;
     /// The scale at which the die shows 114 units wide.
     float getDieScale() const { return dieScale; }
 

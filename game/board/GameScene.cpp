@@ -315,7 +315,7 @@ void GameScene::buildHud() {
     metrics.headerHeight = headerHeight;
     metrics.topBarOffset = topBarOffset;
     metrics.isWoodTheme = game->getThemeId() == GAME_THEME_WOOD;
-    metrics.isTutorial = game->getTutorial();
+    metrics.isTutorial = isTutorialGame;
     const eng::Vec2 comboPoint = boardLayer->convertToWorldSpace(eng::Vec2(visibleSize.width / 2, layout.comboLineY));
     hud.build(mainLayer, boardLayer, metrics, comboPoint, eng::Vec2(trayLeftX, trayY + 20),
               [this](eng::Ref* sender, eng::Widget::TouchEventType type) { buttonTouchEvent(sender, type); });
@@ -1236,6 +1236,7 @@ void GameScene::showGameOverStandIn() {
                                                                         std::to_string(game->getGameHighScore()) + ".");
     if (!panel) return;
     panel->setName("gameOverPanel");
+    panel->setClosesOnBackKey(false);
     panel->addActionButton(lastChanceAvailable ? "LAST CHANCE!" : "400 BONUS COINS!", RDialog::D_EVENT_NONE);
     panel->setCloseCallback([this](RDialog::D_EventType event) {
         afterPanelButton(event == RDialog::D_EVENT_NONE ? kKeepPlayingTag : kGameOverContinueTag);
@@ -1255,6 +1256,7 @@ void GameScene::levelUp() {
         return;
     }
     panel->setName("levelUpPanel");
+    panel->setClosesOnBackKey(false);
     panel->setCloseCallback([this](RDialog::D_EventType) { afterPanelButton(kLevelUpContinueTag); });
     panel->show();
 }

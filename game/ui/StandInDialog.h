@@ -20,6 +20,11 @@ public:
     const std::string& getTitle() const { return title; }
     const std::string& getLine() const { return line; }
 
+    /// Whether the back key closes the dialog (on by default; a result panel must be answered).
+    void setClosesOnBackKey(bool value) { closesOnBackKey = value; }
+    void onBackKey() override {
+        if (closesOnBackKey) RDialog::onBackKey();
+    }
     /// Presses the button titled `text` (as a tap would); false when there is none.
     bool press(const std::string& text);
 
@@ -31,4 +36,5 @@ private:
     std::string title;
     std::string line;
     std::map<std::string, D_EventType> actions;
+    bool closesOnBackKey = true;
 };

@@ -9,7 +9,11 @@
 
 #include "core/ThemeSelector.h"
 #include "eng/Director.h"
+#include "eng/BackgroundWriter.h"
 #include "eng/FileUtils.h"
+#include "eng/MainThread.h"
+#include "eng/UserDefault.h"
+#include "eng/JniHelper.h"
 #include "eng/Random.h"
 #include "eng/SpriteFrame.h"
 #include "eng/Texture2D.h"
@@ -50,7 +54,7 @@ void addBoardFrames() {
     };
     // The HUD's and the power-ups' pictures: every themed image and the few fixed ones, each a
     // square of 60 units unless the dice above already name it.
-    for (const char* fixed : {"top-bar.png", "button_2.png", "hand.png"}) add({fixed, 200, 120, 60, 60});
+    for (const char* fixed : {"top-bar.png", "button_2.png", "hand.png", "dialog_bg.png"}) add({fixed, 200, 120, 60, 60});
     for (GAME_THEME theme : {GAME_THEME_DARK, GAME_THEME_WHITE, GAME_THEME_WOOD})
         for (int id = 1; id <= kThemeImageCount; ++id) {
             const std::string name = ThemeSelector::getImageName(theme, id);
@@ -59,15 +63,29 @@ void addBoardFrames() {
     for (const FramePicture& f : kFrames) add(f);
 }
 
-void prepareGame(GAME_THEME theme) {
-    static const bool isPrepared = [] {
+void prepareGame(GAME_THEME theme, const std::string& profileFolder) {
+    static const std::string sharedFolder = [] {
         const auto folder = std::filesystem::temp_directory_path() / ("pip-board-test-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        eng::FileUtils::getInstance().setWritablePath(folder.string());
+        return folder.string() + "/";
+    }();
+    // The game's fonts and particle files come from the built resources (the pictures from the
+    // small test texture, see addBoardFrames).
+    static const bool hasResources = [] {
+        eng::FileUtils::getInstance().addSearchPath(PIP_TEST_RESOURCES_DIR);
         return true;
     }();
-    (void)isPrepared;
+    (void)hasResources;
+    const std::string& folder = profileFolder.empty() ? sharedFolder : profileFolder;
+    if (eng::FileUtils::getInstance().getWritablePath() != folder) {
+        // Another profile: the game object reads its settings again from the new folder.
+        RGame::destroyInstance();
+        eng::BackgroundWriter::getInstance().waitUntilIdle();
+        eng::MainThread::drainCompletions();
+        eng::UserDefault::getInstance().setFilePath("");
+        eng::FileUtils::getInstance().setWritablePath(folder);
+    }
     RGame* game = RGame::getInstance();
     game->setThemeId(theme);
     game->setSEL_ThemeProperty(ThemeSelector::getInstance()->getThemeAt(theme));
@@ -91,8 +109,11 @@ void BoardFixture::startBoard() {
     scene = nullptr;
     stage.reset();
     stage = std::make_unique<eng::HeadlessStage>(frame);
+    host = std::make_shared<eng::jni::RecordingJniBackend>();
+    eng::jni::JniHelper::setBackend(host);
     addBoardFrames();
-    prepareGame(theme);
+    if (usesFreshProfile && !profile) profile = std::make_unique<eng::testing::ScratchFolder>("pip-board-profile");
+    prepareGame(theme, profile ? profile->folder() : std::string());
     eng::random::seed(kSeed);
     scene = RecordingGameScene::create();
     ASSERT_NE(scene, nullptr);
@@ -100,11 +121,21 @@ void BoardFixture::startBoard() {
     stage->advance(1.5);
     scene->sounds.clear();
     scene->moveChecks = 0;
+    host->clearCalls();
 }
 
 void BoardFixture::TearDown() {
     scene = nullptr;
     stage.reset();
+    if (profile) {
+        RGame::destroyInstance();
+        eng::BackgroundWriter::getInstance().waitUntilIdle();
+        eng::MainThread::drainCompletions();
+        eng::UserDefault::getInstance().setFilePath("");
+        prepareGame(theme, "");
+        profile.reset();
+    }
+    eng::jni::JniHelper::setBackend(nullptr);
     eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
 }
 
@@ -174,5 +205,27 @@ void BoardFixture::expectRecordsAgreeWithDice() const {
         EXPECT_EQ(record.dice->getDiceLevel(), record.diceLevel);
     }
 }
+
+}  // namespace board_test
+
+namespace board_test {
+
+void BoardFixture::setCoins(int coins) {
+    RGame* game = RGame::getInstance();
+    game->deductCoinsCount(game->getCoinsCount());
+    if (coins > 0) game->addCoinsCount(coins);
+}
+
+void BoardFixture::fillAllBut(std::initializer_list<int> emptyCells) {
+    for (int index = 0; index < board::kCellCount; ++index) {
+        if (std::find(emptyCells.begin(), emptyCells.end(), index) != emptyCells.end()) continue;
+        if (cell(index).isAllocated) continue;
+        // A checkerboard of ones and twos of two kinds: no three equal dice touch.
+        const int column = index % board::kGridColumns, row = index / board::kGridColumns;
+        const bool isDark = (column + row) % 2 == 0;
+        put(index, isDark ? DICE_LEVEL_ONE : DICE_LEVEL_TWO, row % 2 == 0 ? DICE_TYPE_COLORED : DICE_TYPE_PLAIN);
+    }
+}
+
 
 }  // namespace board_test

@@ -10,13 +10,17 @@
 #include "board/GameScene.h"
 #include "core/RGame.h"
 #include "eng/HeadlessStage.h"
+#include "eng/RecordingJniBackend.h"
+#include "eng/ScratchFiles.h"
 
 namespace board_test {
 
 /// Loads a small texture with a frame for every sheet picture the board and the dice use.
 void addBoardFrames();
 /// Points the game at an empty writable folder and selects `theme` with difficulty 45.
-void prepareGame(GAME_THEME theme);
+/// Points the game at `profileFolder` (empty: the shared folder of this test program) and
+/// selects `theme` with difficulty 45.
+void prepareGame(GAME_THEME theme, const std::string& profileFolder = "");
 
 /// The board with its sounds and the ends of its moves written down.
 class RecordingGameScene : public GameScene {
@@ -67,10 +71,18 @@ protected:
     void expectRecordsAgreeWithDice() const;
     /// The dice standing in the grid node (preview and dice on their way out excluded).
     std::vector<DiceElement*> standingDice() const;
+    /// Sets the player's balance to exactly `coins`.
+    void setCoins(int coins);
+    /// Fills every cell but those listed with dice that cannot merge with each other.
+    void fillAllBut(std::initializer_list<int> emptyCells);
 
     GAME_THEME theme;
     eng::Size frame;
     std::unique_ptr<eng::HeadlessStage> stage;
+    std::shared_ptr<eng::jni::RecordingJniBackend> host;
+    /// Each test on a profile of its own (a fresh game object and settings).
+    bool usesFreshProfile = false;
+    std::unique_ptr<eng::testing::ScratchFolder> profile;
     RecordingGameScene* scene = nullptr;
     eng::Vec2 finger;
 };

@@ -668,7 +668,10 @@ TEST_F(GameSceneTest, TwoChainsResolvingSideBySideBothFinish) {
 }
 
 TEST_F(GameSceneTest, QuickMovesUntilTheGridIsFullKeepEveryRecordRight) {
-    // Dice dropped at random moments, often while the merges of earlier moves still play.
+    // Dice dropped at random moments, often while the merges of earlier moves still play. The
+    // player is early in a long level, so that no level-up panel stops the game.
+    RGame::getInstance()->setPlayerXp(6 * 100 * 101);
+    startBoard();
     eng::random::seed(77);
     int moves = 0;
     while (!scene->getIsGameFinished() && moves < 300) {

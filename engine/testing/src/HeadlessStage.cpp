@@ -124,6 +124,7 @@ void describe(const Node& node, int depth, std::ostringstream& out) {
     if (node.getRotation() != 0) out << " rot=" << node.getRotation();
     if (node.getOpacity() != 255) out << " opacity=" << static_cast<int>(node.getOpacity());
     if (!node.isVisible()) out << " hidden";
+    if (const std::string content = node.describeContent(); !content.empty()) out << ' ' << content;
     if (std::size_t n = node.getNumberOfRunningActions()) out << " actions=" << n;
     if (std::size_t n = Director::getInstance()->getScheduler()->getTimerCount(&node)) out << " timers=" << n;
     out << '\n';

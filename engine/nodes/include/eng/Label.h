@@ -105,6 +105,8 @@ public:
     FontAtlas* getFontAtlas() const { return atlas.get(); }
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
+    /// text="…", as the label shows it.
+    std::string describeContent() const override { return "text=\"" + text + "\""; }
 
     Label() = default;
 

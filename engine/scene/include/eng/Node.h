@@ -137,6 +137,10 @@ public:
     virtual void updateDisplayedOpacity(std::uint8_t parentOpacity);
     virtual void updateDisplayedColor(const Color3B& parentColor);
 
+    /// What the node shows, in a few words, for a person or a script reading the tree (a label's
+    /// text, say); empty for nodes that show nothing worth saying.
+    virtual std::string describeContent() const { return {}; }
+
     // Stage lifecycle.
     bool isRunning() const { return running; }
     virtual void onEnter();
