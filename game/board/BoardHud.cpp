@@ -30,6 +30,7 @@ constexpr float kHintFontSize = 30;
 constexpr float kHintLineSpacing = -10;
 constexpr float kHintAboveHeader = 25;
 constexpr int kComboZ = 1;
+constexpr int kButtonZ = 1;
 constexpr int kHandZ = 23;
 constexpr std::uint8_t kOpaque = 255;
 
@@ -64,7 +65,8 @@ eng::Button* BoardHud::makeButton(eng::Node* parent, int image, const eng::Vec2&
     if (!metrics.isWoodTheme) button->setColor(RGame::getInstance()->getSEL_ThemeProperty().color32);
     button->setOpacity(0);
     button->addTouchEventListener(handler);
-    parent->addChild(button);
+    // Above the wood theme's top bar, which spans the header behind them.
+    parent->addChild(button, kButtonZ);
     return button;
 }
 
@@ -125,7 +127,7 @@ void BoardHud::build(eng::Node* mainLayer, eng::Node* boardLayer, const HudMetri
         bestScoreLabel->setHorizontalAlignment(eng::TextHAlignment::RIGHT);
         bestScoreLabel->setAnchorPoint(eng::Vec2(0, 0.5f));
         bestScoreLabel->setPosition(bestLeft, y);
-        bestScoreLabel->setTextColor(eng::Color4B(theme.color2, kOpaque));
+        bestScoreLabel->setTextColor(eng::Color4B(theme.color1, kOpaque));
         bestScoreLabel->setOpacity(0);
         fitLabelWidth(bestScoreLabel, kBestScoreMaxWidth);
         mainLayer->addChild(bestScoreLabel);
@@ -149,7 +151,7 @@ void BoardHud::build(eng::Node* mainLayer, eng::Node* boardLayer, const HudMetri
     if (coins) {
         coins->setAnchorPoint(eng::Vec2(1, 0.5f));
         coins->setPosition(coinRight, y);
-        coins->setTextColor(eng::Color4B(theme.color2, kOpaque));
+        coins->setTextColor(eng::Color4B(theme.color1, kOpaque));
         coins->setOpacity(0);
         mainLayer->addChild(coins);
     }

@@ -1237,6 +1237,7 @@ void GameScene::showGameOverStandIn() {
     if (!panel) return;
     panel->setName("gameOverPanel");
     panel->setClosesOnBackKey(false);
+    panel->setCloseButtonTitle("Continue");
     panel->addActionButton(lastChanceAvailable ? "LAST CHANCE!" : "400 BONUS COINS!", RDialog::D_EVENT_NONE);
     panel->setCloseCallback([this](RDialog::D_EventType event) {
         afterPanelButton(event == RDialog::D_EVENT_NONE ? kKeepPlayingTag : kGameOverContinueTag);

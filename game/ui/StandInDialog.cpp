@@ -12,12 +12,12 @@ constexpr const char* kTextFont = "OpenSans-SemiBold.ttf";
 constexpr const char* kButtonFont = "OpenSans-Bold.ttf";
 constexpr float kTitleSize = 52;
 constexpr float kTextSize = 30;
-constexpr float kButtonTitleSize = 36;
+constexpr float kButtonTitleSize = 30;
 constexpr float kTitleShare = 0.78f;
 constexpr float kTextShare = 0.52f;
 constexpr float kButtonShare = 0.2f;
 constexpr float kTextWidth = 600;
-constexpr float kButtonWidth = 260, kButtonHeight = 96;
+constexpr float kButtonWidth = 290, kButtonHeight = 96;
 constexpr std::uint8_t kOpaque = 255;
 /// Theme image 27: the big rounded button.
 constexpr int kButtonImage = 27;
@@ -53,9 +53,20 @@ bool StandInDialog::init(RScene* owner, const std::string& titleText, const std:
     return true;
 }
 
+void StandInDialog::setCloseButtonTitle(const std::string& text) {
+    auto* ok = dynamic_cast<eng::Button*>(getChildByName(kOkTitle));
+    if (!ok) return;
+    ok->setTitleText(text);
+    ok->setName(text);
+    actions.erase(kOkTitle);
+    actions[text] = D_EVENT_CLOSE;
+    ok->addClickEventListener([this, text](eng::Ref*) { press(text); });
+    closeTitle = text;
+}
+
 void StandInDialog::addActionButton(const std::string& text, D_EventType action) {
-    if (eng::Node* ok = getChildByName(kOkTitle)) ok->setPositionX(kWidth * 0.3f);
-    addButton(text, action, kWidth * 0.7f);
+    if (eng::Node* ok = getChildByName(closeTitle)) ok->setPositionX(kWidth * 0.27f);
+    addButton(text, action, kWidth * 0.73f);
 }
 
 void StandInDialog::addButton(const std::string& text, D_EventType action, float x) {

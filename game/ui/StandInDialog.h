@@ -14,6 +14,8 @@ public:
     static StandInDialog* create(RScene* scene, const std::string& title, const std::string& line);
     bool init(RScene* scene, const std::string& title, const std::string& line);
 
+    /// Retitles the OK button (it still closes the dialog with D_EVENT_CLOSE).
+    void setCloseButtonTitle(const std::string& text);
     /// Adds a second button titled `text` that closes the dialog with `action`.
     void addActionButton(const std::string& text, D_EventType action);
     /// The title and the line, as shown.
@@ -37,4 +39,5 @@ private:
     std::string line;
     std::map<std::string, D_EventType> actions;
     bool closesOnBackKey = true;
+    std::string closeTitle = "OK";
 };

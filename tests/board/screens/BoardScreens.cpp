@@ -1,6 +1,7 @@
 // Pictures of the endless board for a person to look at: a board with dice of every value and
-// kind, a merge in mid-flight, the seven's shine and a drag with its preview and wobble, in any
-// theme and on any screen shape.
+// kind, a merge in mid-flight, the seven's shine, a drag with its preview and wobble, a combo, a
+// die over the open trash, the grenade's preview, tap-to-clear and the way out, in any theme and
+// on any screen shape.
 //
 //   board_screens --theme wood --size 1080x2340 --scene merge --out /tmp/board
 //
@@ -88,8 +89,80 @@ void touch(eng::EventTouch::Phase phase, const eng::Vec2& point) {
     eng::Director::getInstance()->dispatchTouch(phase, 0, point);
 }
 
+// Drags from `from` so that `node` (in the board layer, lifted toward the finger on pick-up)
+// lands on the world point `to`, 0.25 s after the finger went down.
+void dragOnto(GameScene* scene, eng::Node* node, const eng::Vec2& to) {
+    const eng::Vec2 from = scene->getBoardLayer()->convertToWorldSpace(node->getPosition());
+    touch(eng::EventTouch::Phase::BEGAN, from);
+    eng::RefPtr<eng::Node> held(node);
+    scene->scheduleOnce(
+        [scene, held, from, to](float) {
+            const eng::Vec2 at = scene->getBoardLayer()->convertToWorldSpace(held->getPosition());
+            touch(eng::EventTouch::Phase::MOVED, from + (to - at) / 1.01f);
+        },
+        0.25f, "boardScreensMove");
+}
+
+// Fills the grid with ones and twos that cannot merge.
+void fillGrid(GameScene* scene) {
+    for (int index = 0; index < 36; ++index) {
+        const int column = index % 6, row = index / 6;
+        scene->putDiceOnCell(index, row % 2 ? DICE_TYPE_PLAIN : DICE_TYPE_COLORED,
+                             (column + row) % 2 ? DICE_LEVEL_TWO : DICE_LEVEL_ONE);
+    }
+}
+
 // What each scene puts on the board and sets going.
 void prepare(GameScene* scene, const std::string& name) {
+    if (name == "combo") {
+        scene->putDiceOnCell(15, DICE_TYPE_COLORED, DICE_LEVEL_TWO);
+        scene->putDiceOnCell(16, DICE_TYPE_COLORED, DICE_LEVEL_TWO);
+        scene->putDiceOnCell(8, DICE_TYPE_COLORED, DICE_LEVEL_THREE);
+        scene->putDiceOnCell(20, DICE_TYPE_COLORED, DICE_LEVEL_THREE);
+        scene->scheduleOnce(
+            [scene](float) {
+                scene->putDiceOnCell(14, DICE_TYPE_COLORED, DICE_LEVEL_TWO);
+                scene->getInfectedElements(14, false);
+            },
+            static_cast<float>(kSettled), "boardScreensMerge");
+    }
+    if (name == "trash")
+        scene->scheduleOnce(
+            [scene](float) {
+                eng::Node* slot = scene->getTrash().getSlot();
+                dragOnto(scene, scene->getTrayDice(1), slot->getParent()->convertToWorldSpace(slot->getPosition()));
+            },
+            static_cast<float>(kSettled), "boardScreensDrag");
+    if (name == "grenade") {
+        scene->putDiceOnCell(14, DICE_TYPE_COLORED, DICE_LEVEL_FIVE);
+        scene->putDiceOnCell(15, DICE_TYPE_PLAIN, DICE_LEVEL_SEVEN);
+        scene->scheduleOnce(
+            [scene](float) {
+                const eng::Vec2 cell = scene->getGridLayer()->convertToWorldSpace(scene->getGridCells().at(14).midPoint);
+                dragOnto(scene, scene->getGrenade().getIcon(), cell);
+            },
+            static_cast<float>(kSettled), "boardScreensDrag");
+    }
+    if (name == "taptoclear") {
+        fillGrid(scene);
+        scene->scheduleOnce([scene](float) { scene->checkGameOverCondition(); }, static_cast<float>(kSettled),
+                            "boardScreensFull");
+        scene->scheduleOnce([](float) { RGame::getInstance()->sendCustomEvent("VIDEO_GAMEOVER", true); },
+                            static_cast<float>(kSettled + 1.2), "boardScreensVideo");
+        scene->scheduleOnce(
+            [scene](float) {
+                for (int index : {14, 21}) {
+                    const eng::Vec2 at = scene->getGridLayer()->convertToWorldSpace(scene->getGridCells().at(index).midPoint);
+                    touch(eng::EventTouch::Phase::BEGAN, at);
+                    touch(eng::EventTouch::Phase::ENDED, at);
+                }
+            },
+            static_cast<float>(kSettled + 1.8), "boardScreensTaps");
+    }
+    if (name == "exit") {
+        putEveryDie(scene);
+        scene->scheduleOnce([scene](float) { scene->exitAnimation(); }, static_cast<float>(kSettled), "boardScreensExit");
+    }
     if (name == "faces") putEveryDie(scene);
     if (name == "shine") {
         scene->putDiceOnCell(14, DICE_TYPE_PLAIN, DICE_LEVEL_SEVEN);
@@ -147,6 +220,12 @@ std::vector<Moment> momentsOf(const std::string& name) {
         return {{kSettled + 0.45, "second-merge"}, {kSettled + 0.55, "second-raise"}, {kSettled + 1.2, "four"}};
     // The finger lifts the die for 0.25 s, then hovers; the wobble begins 0.3 s later.
     if (name == "drag") return {{kSettled + 0.35, "preview"}, {kSettled + 1.05, "wobble"}};
+    // The chain's second merge ends about 0.9 s after the drop; the combo peaks 0.25 s later.
+    if (name == "combo") return {{kSettled + 1.2, "peak"}, {kSettled + 1.6, "counting"}};
+    if (name == "trash") return {{kSettled + 0.6, "open"}};
+    if (name == "grenade") return {{kSettled + 0.6, "preview"}};
+    if (name == "taptoclear") return {{kSettled + 1.0, "game-over"}, {kSettled + 2.2, "two-cleared"}};
+    if (name == "exit") return {{kSettled + 0.2, "leaving"}};
     return {};
 }
 
