@@ -95,9 +95,12 @@ void BoardHud::build(eng::Node* mainLayer, eng::Node* boardLayer, const HudMetri
     const float y = metrics.headerCenterY;
 
     homeButton = makeButton(mainLayer, kHomeImage, {kButtonInset, y}, kHomeTag);
+    homeButton->setName("homeButton");
     menuButton = makeButton(mainLayer, kMenuImage, {width - kButtonInset, y}, kMenuTag);
+    menuButton->setName("menuButton");
 
     topBar = sheetSprite(kTopBarFrame);
+    topBar->setName("topBar");
     topBar->setPosition(width / 2, y);
     topBar->setVisible(metrics.isWoodTheme && !metrics.isTutorial);
     topBar->setOpacity(0);
@@ -105,6 +108,7 @@ void BoardHud::build(eng::Node* mainLayer, eng::Node* boardLayer, const HudMetri
 
     eng::Label* score = makeLabel("0", kBoldFont, kScoreFontSize);
     if (score) {
+        score->setName("scoreLabel");
         score->setPosition(width / 2, y);
         score->setTextColor(eng::Color4B(theme.color1, kOpaque));
         score->setOpacity(0);
@@ -124,6 +128,7 @@ void BoardHud::build(eng::Node* mainLayer, eng::Node* boardLayer, const HudMetri
     bestScoreLabel = makeLabel(std::to_string(game->getGameHighScore()), kSemiBoldFont, kCounterFontSize);
     const float bestLeft = metrics.topBarOffset + bestIconSize.width + kIconGap;
     if (bestScoreLabel) {
+        bestScoreLabel->setName("bestScoreLabel");
         bestScoreLabel->setHorizontalAlignment(eng::TextHAlignment::RIGHT);
         bestScoreLabel->setAnchorPoint(eng::Vec2(0, 0.5f));
         bestScoreLabel->setPosition(bestLeft, y);
@@ -149,6 +154,7 @@ void BoardHud::build(eng::Node* mainLayer, eng::Node* boardLayer, const HudMetri
     eng::Label* coins = makeLabel(std::to_string(game->getCoinsCount()), kSemiBoldFont, kCounterFontSize);
     const float coinRight = coinIconRight - coinIconSize.width - kIconGap;
     if (coins) {
+        coins->setName("coinLabel");
         coins->setAnchorPoint(eng::Vec2(1, 0.5f));
         coins->setPosition(coinRight, y);
         coins->setTextColor(eng::Color4B(theme.color1, kOpaque));
@@ -164,6 +170,7 @@ void BoardHud::build(eng::Node* mainLayer, eng::Node* boardLayer, const HudMetri
 
     comboLabel = makeLabel("", kBoldFont, kComboFontSize);
     if (comboLabel) {
+        comboLabel->setName("comboLabel");
         comboLabel->setTextColor(eng::Color4B(theme.color32, kOpaque));
         comboLabel->setPosition(mainLayer->convertToNodeSpace(comboWorldPoint));
         comboLabel->setScale(0);
@@ -172,6 +179,7 @@ void BoardHud::build(eng::Node* mainLayer, eng::Node* boardLayer, const HudMetri
 
     hintLabel = makeLabel("", kBoldFont, kHintFontSize);
     if (hintLabel) {
+        hintLabel->setName("hintLabel");
         hintLabel->setLineSpacing(kHintLineSpacing);
         hintLabel->setTextColor(eng::Color4B(theme.color32, kOpaque));
         hintLabel->setPosition(boardLayer->convertToNodeSpace(
@@ -180,6 +188,7 @@ void BoardHud::build(eng::Node* mainLayer, eng::Node* boardLayer, const HudMetri
     }
 
     hand = sheetSprite(kHandFrame);
+    hand->setName("hand");
     hand->setPosition(handPoint);
     hand->setVisible(metrics.isTutorial);
     boardLayer->addChild(hand, kHandZ);

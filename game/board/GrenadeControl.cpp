@@ -18,7 +18,8 @@ void GrenadeControl::build(eng::Node* boardLayer, float rightEdge, float trayY) 
     buildSlotAndPrice(boardLayer, kSlotImage, eng::Vec2(rightEdge - kSlotInset, trayY), kSlotTag,
                       rightEdge - kPriceInset, trayY, std::to_string(kPrice));
     grenadeHomePoint = eng::Vec2(rightEdge - kIconInset, trayY);
-    addPicture(boardLayer, kIconImage, 0, grenadeHomePoint, eng::Vec2::ANCHOR_MIDDLE);
+    slot->setName("grenadeSlot");
+    addPicture(boardLayer, kIconImage, 0, grenadeHomePoint, eng::Vec2::ANCHOR_MIDDLE)->setName("grenadeIcon");
 }
 
 }  // namespace board

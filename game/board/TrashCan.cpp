@@ -34,6 +34,7 @@ const eng::Vec2 kAnchorBottom(0.5f, 0);
 void TrashCan::build(eng::Node* boardLayer, float leftEdge, float trayY) {
     buildSlotAndPrice(boardLayer, kSlotImage, eng::Vec2(leftEdge + kSlotInset, trayY), kSlotTag, leftEdge, trayY,
                       std::to_string(kPrice));
+    slot->setName("trashSlot");
     trashX = leftEdge + kTrashInset;
     eng::Sprite* lid = addPicture(boardLayer, kLidImage, kLidZ, eng::Vec2::ZERO, kAnchorBottom);
     eng::Sprite* bin = addPicture(boardLayer, kBinImage, kLidZ, eng::Vec2::ZERO, kAnchorBottom);
@@ -42,6 +43,8 @@ void TrashCan::build(eng::Node* boardLayer, float leftEdge, float trayY) {
     const float between = trayY - 0.5f * lidHeight * kButtonScale;
     lidY = between + 0.5f * binHeight * kButtonScale + kLidGap;
     binY = between - kLidGap - 0.5f * binHeight * kButtonScale;
+    lid->setName("trashLid");
+    bin->setName("trashBin");
     lid->setPosition(trashX, lidY);
     bin->setPosition(trashX, binY);
     restPoints[1] = lid->getPosition();
