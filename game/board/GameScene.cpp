@@ -556,30 +556,9 @@ void GameScene::moveGrenadeOverGrid() {
     }
     hoveredCellIndex = index;
     icon->setScale(buttonScale * kGrenadeHoverScale);
-    showPreviewForGrenade(index);
+    showPreviewOn(index);
 }
 
-void GameScene::showPreviewForGrenade(int cellIndex) {
-    const GameGridCell& cell = gridCells[cellIndex];
-    if (previewDice) {
-        if (previewDice->getTag() != cellIndex) previewDice->setPosition(cell.midPoint);
-        previewDice->setTag(cellIndex);
-        previewDice->setVisible(true);
-        return;
-    }
-    DiceElement* preview = DiceElement::create();
-    if (!preview) return;
-    preview->setAnchorPoint(eng::Vec2::ANCHOR_MIDDLE);
-    preview->setColor(eng::Color3B::BLACK);
-    preview->setPosition(cell.midPoint);
-    preview->setScale(cellDiceSize / widthOf(preview));
-    preview->setTag(cellIndex);
-    preview->setOpacity(kPreviewOpacity);
-    gridLayer->addChild(preview, kPreviewZ);
-    preview->setVisible(true);
-    preview->removeAllDots();
-    previewDice = preview;
-}
 
 void GameScene::onTouchEndItems(eng::Touch* touch, eng::Event*) {
     isTouchActive = false;
@@ -745,15 +724,23 @@ void GameScene::showPreviewOn(int cellIndex) {
     DiceElement* preview = DiceElement::create();
     if (!preview) return;
     preview->setAnchorPoint(eng::Vec2::ANCHOR_MIDDLE);
-    preview->setDiceType(heldDice->getDiceType());
-    preview->setDiceLevel(heldDice->getDiceLevel());
+    // Under the grenade the preview is a black shade over the die; under a die, that die's face.
+    if (!isGrenadeDragging && heldDice) {
+        preview->setDiceType(heldDice->getDiceType());
+        preview->setDiceLevel(heldDice->getDiceLevel());
+    } else {
+        preview->setColor(eng::Color3B::BLACK);
+    }
     preview->setPosition(cell.midPoint);
     preview->setScale(cellDiceSize / widthOf(preview));
     preview->setTag(cellIndex);
     preview->setOpacity(kPreviewOpacity);
     gridLayer->addChild(preview, kPreviewZ);
     preview->setVisible(true);
-    preview->showAllDots(false);
+    if (isGrenadeDragging)
+        preview->removeAllDots();
+    else
+        preview->showAllDots(false);
     previewDice = preview;
 }
 

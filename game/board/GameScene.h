@@ -232,7 +232,6 @@ private:
     void afterPanelButton(int tag);
     void trackPowerUpUse(const char* event, int coins);
     int occupiedCellUnderGrenade(const eng::Vec2& pointInGrid, bool checkSprite) const;
-    void showPreviewForGrenade(int cellIndex);
     void rateAppRule();
     void showBonusAndLeave();
     void installTouchListeners();
