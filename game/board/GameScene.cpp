@@ -6,6 +6,7 @@
 #include "app/Screens.h"
 #include "board/DiceColors.h"
 #include "board/DiceRules.h"
+#include "board/MoveRules.h"
 #include "board/ScoreRules.h"
 #include "board/StepAnimation.h"
 #include "core/GameConstants.h"
@@ -817,23 +818,23 @@ void GameScene::getInfectedElements(int cellIndex, bool) {
     const GameGridCell placed = gridCells[cellIndex];
     const int chainId = chainFor(placed.dice, cellIndex);
 
+    std::optional<board::MergeStep> step = board::findMerge(gridCells, cellIndex);
     visitedCells.clear();
-    mergeGroup.clear();
-    mergeWaves.clear();
-    getAdjacentInfectedElements(placed, true);
-    const int count = static_cast<int>(mergeGroup.size());
-    if (count < board::kMinimumMergeSize) {
+    mergeGroup = step ? step->group : std::vector<GameGridCell>{};
+    mergeWaves = step ? step->waves : board::MergeWaves{};
+    if (!step) {
         endMove(chainId, true);
         return;
     }
 
-    const int points = placed.diceLevel * count;
-    mergeScores.push_back(points);
-    mergeChains[chainId].scores.push_back(points);
-    const eng::Color3B newColor =
-        board::getDiceColor(game->getSEL_ThemeProperty(), placed.diceType, board::getNextLevel(placed.diceLevel));
-    const board::MergeTiming timing = board::mergeTimingFor(static_cast<int>(mergeWaves.size()), placed.diceLevel);
-    for (const auto& [wave, members] : mergeWaves)
+    mergeScores.push_back(step->points);
+    MergeChain& chain = mergeChains[chainId];
+    chain.scores.push_back(step->points);
+    chain.step = *step;
+    const eng::Color3B newColor = board::getDiceColor(game->getSEL_ThemeProperty(), step->type, step->toLevel);
+    const board::MergeTiming timing = board::mergeTimingFor(static_cast<int>(step->waves.size()), placed.diceLevel);
+    board::takeMergedDiceOff(gridCells, *step);
+    for (const auto& [wave, members] : step->waves)
         for (const GameGridCell& member : members) startMergingDie(member, wave, timing, newColor);
 
     if (DiceElement* dice = placed.dice) {
@@ -844,19 +845,13 @@ void GameScene::getInfectedElements(int cellIndex, bool) {
         dice->runAction(eng::Sequence::create(eng::DelayTime::create(timing.raiseDelay),
                                               eng::CallFunc::create([this, chainId] { raiseMergedDice(chainId); })));
     }
-    MergeChain& chain = mergeChains[chainId];
     chain.checkKey = freeKey(kCheckingNextKey, chainId);
     scheduleOnce([this, chainId](float) { runChainCheck(chainId); }, timing.nextCheckDelay, chain.checkKey);
 }
 
 void GameScene::startMergingDie(const GameGridCell& member, int wave, const board::MergeTiming& timing,
                                 const eng::Color3B& newColor) {
-    GameGridCell& record = gridCells[member.tag];
-    record.isAllocated = false;
-    record.dice = nullptr;
-    record.diceLevel = DICE_LEVEL_NONE;
-    record.specialFeature = board::kPlainSpecialFeature;
-
+    // The member's record is already empty (takeMergedDiceOff); here it only slides away.
     DiceElement* dice = member.dice;
     if (!dice) return;
     stopWobbleOf(dice);
@@ -893,9 +888,7 @@ void GameScene::raiseMergedDice(int chainId) {
         return;
     }
     dice->setDiceNextLevel();
-    cell.isAllocated = true;
-    cell.diceType = dice->getDiceType();
-    cell.diceLevel = dice->getDiceLevel();
+    board::applyRaise(gridCells, it->second.step);
     const DICE_LEVEL level = dice->getDiceLevel();
     if (level == DICE_LEVEL_TWO || level == DICE_LEVEL_THREE) {
         playBoardSound(raiseSound(level));

@@ -15,6 +15,7 @@
 #include "board/DiceElement.h"
 #include "board/GrenadeControl.h"
 #include "board/MergeSearch.h"
+#include "board/MoveRules.h"
 #include "board/TapToClearOverlay.h"
 #include "board/TrashCan.h"
 #include "eng/Event.h"
@@ -212,6 +213,8 @@ private:
         int cellIndex = -1;
         std::vector<int> scores;
         std::string checkKey;
+        /// The merge under way, applied to the records when the die rises.
+        board::MergeStep step;
     };
 
     void applyLayout();

@@ -1,0 +1,123 @@
+#include "board/MoveRules.h"
+
+#include "board/DiceRules.h"
+
+namespace board {
+
+std::optional<MergeStep> findMerge(GridCells& cells, int cellIndex) {
+    if (!isValidCellIndex(cellIndex) || !cells[cellIndex].isAllocated) return std::nullopt;
+    const GameGridCell start = cells[cellIndex];
+    std::vector<int> visited;
+    MergeStep step;
+    getAdjacentInfectedElements(cells, start, true, visited, step.group, step.waves);
+    if (static_cast<int>(step.group.size()) < kMinimumMergeSize) return std::nullopt;
+    step.cellIndex = cellIndex;
+    step.type = start.diceType;
+    step.fromLevel = start.diceLevel;
+    step.toLevel = getNextLevel(start.diceLevel);
+    step.points = start.diceLevel * static_cast<int>(step.group.size());
+    step.isBlast = start.diceLevel == DICE_LEVEL_SEVEN;
+    return step;
+}
+
+void takeMergedDiceOff(GridCells& cells, const MergeStep& step) {
+    for (const auto& [wave, members] : step.waves)
+        for (const GameGridCell& member : members) {
+            GameGridCell& record = cells[member.tag];
+            record.isAllocated = false;
+            record.dice = nullptr;
+            record.diceLevel = DICE_LEVEL_NONE;
+            record.specialFeature = kPlainSpecialFeature;
+        }
+}
+
+void applyRaise(GridCells& cells, const MergeStep& step) {
+    GameGridCell& cell = cells[step.cellIndex];
+    if (step.isBlast) {
+        clearCell(cell);
+        return;
+    }
+    cell.isAllocated = true;
+    // A seven is always plain; every other value keeps its kind.
+    cell.diceType = step.toLevel == DICE_LEVEL_SEVEN ? DICE_TYPE_PLAIN : step.type;
+    cell.diceLevel = step.toLevel;
+}
+
+bool placeDiceOnCell(GridCells& cells, int cellIndex, DICE_TYPE type, DICE_LEVEL level) {
+    if (!isValidCellIndex(cellIndex) || cells[cellIndex].isAllocated) return false;
+    GameGridCell& cell = cells[cellIndex];
+    cell.isAllocated = true;
+    cell.diceType = level == DICE_LEVEL_SEVEN ? DICE_TYPE_PLAIN : type;
+    cell.diceLevel = level;
+    return true;
+}
+
+namespace {
+
+DrawnDice draw(const BoardState& board, bool excludeGiven, DICE_TYPE type, DICE_LEVEL level) {
+    return drawNewDice(getDiceDetailsInGrid(board.cells), excludeGiven, type, level, board.difficulty);
+}
+
+bool isTrayBox(int box) { return box == 1 || box == 2; }
+
+}  // namespace
+
+void drawTray(BoardState& board) {
+    for (DrawnDice& dice : board.tray) dice = draw(board, false, DICE_TYPE_NONE, DICE_LEVEL_NONE);
+}
+
+MoveOutcome playDiceAt(BoardState& board, int box, int cellIndex) {
+    MoveOutcome outcome;
+    if (!isTrayBox(box) || board.isFull) return outcome;
+    DrawnDice& held = board.tray[box - 1];
+    if (!placeDiceOnCell(board.cells, cellIndex, held.type, held.level)) return outcome;
+    outcome.isPlayed = true;
+
+    // The order is the scene's: the first merge takes its dice off, the new tray die is drawn
+    // from that grid, and only then do the raise and any chain follow.
+    std::optional<MergeStep> step = findMerge(board.cells, cellIndex);
+    if (step) takeMergedDiceOff(board.cells, *step);
+    held = draw(board, false, DICE_TYPE_NONE, DICE_LEVEL_NONE);
+    board.xp = saturatingAdd(board.xp, 1);
+    board.moves = saturatingAdd(board.moves, 1);
+    while (step) {
+        outcome.mergeScores.push_back(step->points);
+        applyRaise(board.cells, *step);
+        if (step->toLevel > outcome.highestMade || outcome.highestMade == DICE_LEVEL_NONE)
+            outcome.highestMade = step->toLevel;
+        if (step->isBlast) {
+            ++outcome.sevensBlasted;
+            break;
+        }
+        step = findMerge(board.cells, cellIndex);
+        if (step) takeMergedDiceOff(board.cells, *step);
+    }
+    outcome.gain = moveGain(outcome.mergeScores);
+    if (outcome.gain.points > 0) board.score = saturatingAdd(board.score, outcome.gain.points);
+    board.isFull = countEmptyCells(board.cells) == 0;
+    return outcome;
+}
+
+MoveOutcome trashDice(BoardState& board, int box, int price) {
+    MoveOutcome outcome;
+    if (!isTrayBox(box) || board.coins < price || board.isFull) return outcome;
+    outcome.isPlayed = true;
+    board.coins -= price;
+    outcome.coinsSpent = price;
+    DrawnDice& thrown = board.tray[box - 1];
+    thrown = draw(board, true, thrown.type, thrown.level);
+    return outcome;
+}
+
+MoveOutcome grenadeCell(BoardState& board, int cellIndex, int price) {
+    MoveOutcome outcome;
+    if (!isValidCellIndex(cellIndex) || !board.cells[cellIndex].isAllocated || board.coins < price) return outcome;
+    outcome.isPlayed = true;
+    board.coins -= price;
+    outcome.coinsSpent = price;
+    clearCell(board.cells[cellIndex]);
+    board.isFull = false;
+    return outcome;
+}
+
+}  // namespace board

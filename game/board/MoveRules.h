@@ -1,0 +1,81 @@
+#pragma once
+// The rules of a move without pictures. The board scene calls the same steps one at a time and
+// animates each; the instant rules run them back to back, so a bot, a replay and a test can play
+// a whole move at once and end on exactly the board the scene ends on.
+#include <optional>
+#include <vector>
+
+#include "board/BoardGrid.h"
+#include "board/MergeSearch.h"
+#include "board/NewDiceRule.h"
+#include "board/ScoreRules.h"
+
+namespace board {
+
+/// One merge of a move: the group that slides into the die on `cellIndex`, and what it becomes.
+struct MergeStep {
+    int cellIndex = -1;
+    /// The whole connected group, the die on `cellIndex` included.
+    std::vector<GameGridCell> group;
+    /// The same dice without the one on `cellIndex`, by the wave in which they slide.
+    MergeWaves waves;
+    /// value · number of dice.
+    int points = 0;
+    DICE_TYPE type = DICE_TYPE_NONE;
+    DICE_LEVEL fromLevel = DICE_LEVEL_NONE;
+    /// The value the die rises to (a seven stays a seven).
+    DICE_LEVEL toLevel = DICE_LEVEL_NONE;
+    /// Sevens merging blow away: the cell ends empty.
+    bool isBlast = false;
+};
+
+/// The merge the die on `cellIndex` makes now, or nothing (an empty cell or fewer than three).
+std::optional<MergeStep> findMerge(GridCells& cells, int cellIndex);
+/// Takes the dice that slide into the merging die off their cells (the merging die stays).
+void takeMergedDiceOff(GridCells& cells, const MergeStep& step);
+/// What the merge leaves on its cell: the raised die, or, for sevens, an empty cell.
+void applyRaise(GridCells& cells, const MergeStep& step);
+/// Puts a die of `type` and `level` on the empty cell `cellIndex`; false when it is taken.
+bool placeDiceOnCell(GridCells& cells, int cellIndex, DICE_TYPE type, DICE_LEVEL level);
+
+/// A whole board without pictures: the grid, the tray and the counters a move changes.
+struct BoardState {
+    GridCells cells = makeFreshGrid();
+    /// The tray dice, box 1 and box 2.
+    DrawnDice tray[2];
+    int score = 0;
+    int coins = 0;
+    /// Experience points, one per placed die.
+    int xp = 0;
+    /// Dice placed in this game.
+    int moves = 0;
+    /// The difficulty the new-dice rule reads.
+    int difficulty = 50;
+    bool isFull = false;
+};
+
+/// What one move did.
+struct MoveOutcome {
+    /// Whether the move was allowed (an empty cell, enough coins, a die to blow away).
+    bool isPlayed = false;
+    /// The points of each merge, in order, and what they add up to.
+    std::vector<int> mergeScores;
+    MoveGain gain;
+    /// Sevens blown away by this move.
+    int sevensBlasted = 0;
+    /// The highest value a merge of this move made.
+    DICE_LEVEL highestMade = DICE_LEVEL_NONE;
+    int coinsSpent = 0;
+};
+
+/// Draws both tray dice for a fresh game (box 1, then box 2).
+void drawTray(BoardState& board);
+/// Places tray die `box` (1 or 2) on `cellIndex` and resolves the whole move: merges, chains, a
+/// seven blast, the score, the experience point, the new tray die and whether the grid is full.
+MoveOutcome playDiceAt(BoardState& board, int box, int cellIndex);
+/// Throws tray die `box` away for `price` coins and draws a new one steered away from it.
+MoveOutcome trashDice(BoardState& board, int box, int price);
+/// Blows the die on `cellIndex` away for `price` coins.
+MoveOutcome grenadeCell(BoardState& board, int cellIndex, int price);
+
+}  // namespace board
