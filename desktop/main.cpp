@@ -11,7 +11,7 @@
 #include "HostSimulator.h"
 #include "ShowcaseScene.h"
 #include "app/GameApplication.h"
-#include "app/PlaceholderScene.h"
+#include "app/SplashScene.h"
 #include "board/GameScene.h"
 #include "eng/DesktopWindow.h"
 #include "eng/Director.h"
@@ -22,6 +22,7 @@
 #include "eng/Random.h"
 #include "eng/ScriptDriver.h"
 #include "eng/UserDefault.h"
+#include "host/HostBridge.h"
 
 #ifndef PIP_RESOURCES_DIR_DEFAULT
 #define PIP_RESOURCES_DIR_DEFAULT "resources"
@@ -133,7 +134,8 @@ int main(int argc, char** argv) {
         auto game = std::make_unique<GameApplication>();
         if (options->board)
             game->setFirstSceneFactory([] {
-                PlaceholderScene::prepareFirstScene();
+                SplashScene::loadWithoutSplash();
+                PCShowBannerAd();
                 return GameScene::createScene();
             });
         app = std::move(game);

@@ -1,6 +1,6 @@
 #include "app/GameApplication.h"
 
-#include "app/PlaceholderScene.h"
+#include "app/SplashScene.h"
 #include "core/GameConstants.h"
 #include "core/RGame.h"
 #include "core/StoredKeys.h"
@@ -32,7 +32,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     eng::FileUtils::getInstance().setResolutionFolder(kResolutionFolder);
     director->setContentScaleFactor(kContentScaleFactor);
     director->setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::FIXED_WIDTH);
-    eng::Scene* scene = firstScene ? firstScene() : PlaceholderScene::createScene();
+    eng::Scene* scene = firstScene ? firstScene() : SplashScene::createScene();
     if (!scene) return false;
     director->runWithScene(scene);
     return true;

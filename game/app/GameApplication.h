@@ -29,7 +29,7 @@ public:
     /// Resumes; after more than 300 s away a new ad session begins.
     void applicationWillEnterForeground() override;
 
-    /// Replaces the first scene (tests; empty restores the game's own).
+    /// Replaces the first scene, the loading screen (tests, the desktop's --board; empty restores it).
     void setFirstSceneFactory(SceneFactory factory) { firstScene = std::move(factory); }
 
     static constexpr double kFrameInterval = 1.0 / 60.0;
