@@ -54,12 +54,18 @@ bool SplashScene::init() {
     for (const char* texture : kTextures) {
         // The completion holds the layer, so a load that ends after the splash has gone finds it still there.
         eng::RefPtr<SplashScene> self(this);
-        eng::TextureCache::getInstance()->addImageAsync(
-            texture, [self](eng::Texture2D* loaded) { self->textureLoadedCallBack(loaded); });
+        eng::TextureCache::getInstance()->addImageAsync(texture, [self](eng::Texture2D* loaded) {
+            if (!self->isCleanedUp) self->textureLoadedCallBack(loaded);
+        });
     }
     preloadSounds();
     selectTheme();
     return true;
+}
+
+void SplashScene::cleanup() {
+    isCleanedUp = true;
+    eng::LayerColor::cleanup();
 }
 
 void SplashScene::textureLoadedCallBack(eng::Ref*) {

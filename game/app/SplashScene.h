@@ -18,6 +18,8 @@ public:
     static SplashScene* create();
     /// The green layer; requests the four pictures, preloads the sounds and selects the theme.
     bool init() override;
+    /// Leaving for good: picture loads that complete later no longer reach the splash.
+    void cleanup() override;
 
     /// The completion of each picture load (the texture, or null when it failed); the fourth one,
     /// in whatever order they finish, registers the sheets, shows the logo and arms the way on.
@@ -62,4 +64,5 @@ public:
 
 private:
     int loadedTextureCount = 0;
+    bool isCleanedUp = false;
 };
