@@ -57,6 +57,7 @@ int runHeadless(const desktop::Options& options, eng::Application& app) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     eng::Size frame(options.width ? options.width : 1080, options.height ? options.height : 1920);
     eng::HeadlessStage stage(frame);
+    stage.setFinishesBackgroundWork(true);
     if (!app.applicationDidFinishLaunching()) {
         std::fprintf(stderr, "the game did not start\n");
         return 1;
