@@ -1,6 +1,7 @@
 #include "app/GameApplication.h"
 
 #include "app/SplashScene.h"
+#include "board/SavedGameFile.h"
 #include "core/GameConstants.h"
 #include "core/RGame.h"
 #include "core/StoredKeys.h"
@@ -39,6 +40,8 @@ bool GameApplication::applicationDidFinishLaunching() {
 }
 
 void GameApplication::applicationDidEnterBackground() {
+    // The phone may end the app while it is away: the last move goes to disk now.
+    board::SavedGameFile::flushAll();
     eng::UserDefault& plain = eng::UserDefault::getInstance();
     plain.setIntegerForKey(keys::kLastClosedTime, RGame::getInstance()->getTimeInSec());
     plain.flush();

@@ -16,9 +16,18 @@ constexpr const char* kFileNameSuffix = ".plist";
 
 }  // namespace
 
+
 SavedGameFile::SavedGameFile(int slot) : state(std::make_shared<State>()) {
     state->folder = eng::FileUtils::getInstance().getWritablePath() + kGamesDataFolder;
     state->path = state->folder + kFileNamePrefix + std::to_string(slot) + kFileNameSuffix;
+    std::vector<std::weak_ptr<State>>& states = liveStates();
+    std::erase_if(states, [](const std::weak_ptr<State>& known) { return known.expired(); });
+    states.push_back(state);
+}
+
+std::vector<std::weak_ptr<SavedGameFile::State>>& SavedGameFile::liveStates() {
+    static std::vector<std::weak_ptr<State>> states;
+    return states;
 }
 
 const std::string& SavedGameFile::getFolderPath() const { return state->folder; }
@@ -66,14 +75,21 @@ void SavedGameFile::save(const SavedGame& game) {
     startWrite(state, game.toValueMap());
 }
 
-bool SavedGameFile::flush() {
-    eng::BackgroundWriter::getInstance().waitForPath(state->path);
-    if (!state->pending) return true;
-    eng::ValueMap root = std::move(*state->pending);
-    state->pending.reset();
+bool SavedGameFile::flushState(State& fileState) {
+    eng::BackgroundWriter::getInstance().waitForPath(fileState.path);
+    if (!fileState.pending) return true;
+    eng::ValueMap root = std::move(*fileState.pending);
+    fileState.pending.reset();
     eng::FileUtils& files = eng::FileUtils::getInstance();
-    files.createDirectory(state->folder);
-    return files.writeValueMapToFile(root, state->path);
+    files.createDirectory(fileState.folder);
+    return files.writeValueMapToFile(root, fileState.path);
+}
+
+bool SavedGameFile::flush() { return flushState(*state); }
+
+void SavedGameFile::flushAll() {
+    for (const std::weak_ptr<State>& known : liveStates())
+        if (std::shared_ptr<State> live = known.lock()) flushState(*live);
 }
 
 bool SavedGameFile::write(const SavedGame& game) {

@@ -5,11 +5,13 @@
 // waits for the disk and a crash leaves the previous save or the new one. One write is in flight at
 // a time; a save asked for meanwhile is kept (the newest one replacing an older waiting one) and
 // written as soon as the write in flight completes, so the last move is never dropped. Leaving the
-// board and quitting the app call flush(), which puts the newest state on disk before it returns.
+// board calls flush(), which puts the newest state on disk before it returns; going to the
+// background (which is how a phone app ends) and quitting call flushAll() for every file.
 // Main thread only.
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "board/SavedGame.h"
 #include "eng/Value.h"
@@ -48,6 +50,10 @@ public:
     /// Writes `game` now, replacing any waiting save; false when the write failed.
     bool write(const SavedGame& game);
 
+    /// Flushes every saved-game file that has a save waiting, including those whose board is gone
+    /// while their write was in flight (the app goes to the background or quits).
+    static void flushAll();
+
     /// Whether a background write is in flight (until its completion has run).
     bool isSaving() const;
     /// Whether a save waits for the write in flight.
@@ -62,6 +68,8 @@ private:
         std::optional<eng::ValueMap> pending;
     };
     static void startWrite(const std::shared_ptr<State>& state, eng::ValueMap root);
+    static bool flushState(State& state);
+    static std::vector<std::weak_ptr<State>>& liveStates();
 
     std::shared_ptr<State> state;
 };

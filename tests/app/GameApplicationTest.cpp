@@ -5,6 +5,7 @@
 #include "app/PlaceholderScene.h"
 #include "app/Screens.h"
 #include "app/SplashScene.h"
+#include "board/SavedGameFile.h"
 #include "eng/FileUtils.h"
 #include "core/StoredKeys.h"
 #include "eng/Director.h"
@@ -69,6 +70,21 @@ TEST_F(GameApplicationTest, GoingToTheBackgroundNotesTheTimeAndPauses) {
     application->applicationWillEnterForeground();
     EXPECT_TRUE(eng::Director::getInstance()->isAnimating());
     EXPECT_FALSE(eng::AudioEngine::isPaused());
+}
+
+TEST_F(GameApplicationTest, GoingToTheBackgroundPutsAWaitingSavedGameOnDisk) {
+    board::SavedGameFile file;
+    board::SavedCounters first, last;
+    first.score = 10;
+    last.score = 20;
+    const board::SavedTrayDice left{1, DICE_TYPE_COLORED, DICE_LEVEL_ONE}, right{2, DICE_TYPE_PLAIN, DICE_LEVEL_TWO};
+    const board::SavedGame lastMove = board::SavedGame::fromBoard(board::makeFreshGrid(), last, left, right);
+    file.save(board::SavedGame::fromBoard(board::makeFreshGrid(), first, left, right));
+    file.save(lastMove);
+    application->applicationDidEnterBackground();
+    EXPECT_EQ(board::savedGameFromPlistText(gametest::readRaw(file.getPath())), lastMove)
+        << "the app may be ended while it is away";
+    application->applicationWillEnterForeground();
 }
 
 TEST_F(GameApplicationTest, ALongAbsenceStartsANewAdSession) {

@@ -132,6 +132,19 @@ TEST_F(SavedGameFileTest, AWriteStillInFlightWhenTheBoardIsGoneIsFollowedByTheWa
     EXPECT_EQ(onDisk(), gameB());
 }
 
+TEST_F(SavedGameFileTest, FlushAllWritesTheWaitingSaveEvenOfABoardThatIsGone) {
+    {
+        SavedGameFile file;
+        file.save(gameA());
+        file.save(gameB());
+    }
+    SavedGameFile::flushAll();
+    EXPECT_EQ(onDisk(), gameB()) << "before any completion ran";
+    settle();
+    EXPECT_EQ(onDisk(), gameB());
+    EXPECT_EQ(replacements, 2);
+}
+
 TEST_F(SavedGameFileTest, RemovingTheFileCannotBeUndoneByAWriteInFlight) {
     SavedGameFile file;
     file.write(oldGame());

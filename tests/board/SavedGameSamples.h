@@ -2,10 +2,19 @@
 // Saved games for the saved-game tests: a fixed board with dice and empty cells, and seeded random
 // records of every kind the board can save.
 #include <limits>
+#include <ostream>
 #include <random>
 
 #include "board/BoardGrid.h"
 #include "board/SavedGame.h"
+#include "eng/Plist.h"
+
+namespace board {
+/// Failures show the game as its property list.
+inline void PrintTo(const SavedGame& game, std::ostream* out) {
+    *out << eng::plist::write(eng::Value(game.toValueMap())).value_or("(too large to print)");
+}
+}  // namespace board
 
 namespace saved_game_test {
 
