@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 
 #include "GameTestFixture.h"
@@ -80,7 +81,7 @@ TEST(HandOverParse, WhatYieldsABoardAndWhatDoesNot) {
 }
 
 TEST(HandOverParse, MembersOfTheWrongTypeCostOnlyWhatTheyMust) {
-    const std::string board = dieJson(7) + "," + emptyJson(3);
+    const std::string cells = dieJson(7) + "," + emptyJson(3);
     struct Case {
         const char* what;
         std::string json;
@@ -95,10 +96,10 @@ TEST(HandOverParse, MembersOfTheWrongTypeCostOnlyWhatTheyMust) {
         return game;
     };
     const Case cases[] = {
-        {"a sound board", "{" + board + "}", [](SavedGame&) {}},
-        {"score as text", "{" + board + ",\"score\":\"12\"}", [](SavedGame& g) { g.score.reset(); }},
-        {"score as 2.0", "{" + board + ",\"score\":2.0}", [](SavedGame& g) { g.score.reset(); }},
-        {"cleared cells given", "{" + board + ",\"totalClearedCell\":44}", [](SavedGame& g) { g.totalClearedCell = 44; }},
+        {"a sound board", "{" + cells + "}", [](SavedGame&) {}},
+        {"score as text", "{" + cells + ",\"score\":\"12\"}", [](SavedGame& g) { g.score.reset(); }},
+        {"score as 2.0", "{" + cells + ",\"score\":2.0}", [](SavedGame& g) { g.score.reset(); }},
+        {"cleared cells given", "{" + cells + ",\"totalClearedCell\":44}", [](SavedGame& g) { g.totalClearedCell = 44; }},
         {"an empty cell with a kind as text",
          "{" + dieJson(7) + ",\"id_3\":{\"tag\":3,\"isAllocated\":0,\"diceType\":\"4\",\"diceLevel\":8}}",
          [](SavedGame& g) { g.cells.erase(3); }},
@@ -106,19 +107,46 @@ TEST(HandOverParse, MembersOfTheWrongTypeCostOnlyWhatTheyMust) {
          "{\"id_7\":{\"tag\":7,\"mid_Point_x\":183,\"mid_Point_y\":183,\"isAllocated\":1,\"diceType\":1,"
          "\"diceLevel\":3,\"specialFeature\":2}," + emptyJson(3) + "}",
          [](SavedGame&) {}},
-        {"block1 without box", "{" + board + ",\"block1\":{\"diceType\":1,\"diceLevel\":6}}",
+        {"block1 without box", "{" + cells + ",\"block1\":{\"diceType\":1,\"diceLevel\":6}}",
          [](SavedGame& g) { g.block1 = board::SavedTrayDice{1, DICE_TYPE_COLORED, DICE_LEVEL_SIX}; }},
-        {"block2 without box", "{" + board + ",\"block2\":{\"diceType\":2,\"diceLevel\":1}}",
+        {"block2 without box", "{" + cells + ",\"block2\":{\"diceType\":2,\"diceLevel\":1}}",
          [](SavedGame& g) { g.block2 = board::SavedTrayDice{2, DICE_TYPE_PLAIN, DICE_LEVEL_ONE}; }},
-        {"block1 without a value", "{" + board + ",\"block1\":{\"box\":1,\"diceType\":1}}", [](SavedGame&) {}},
-        {"block1 not an object", "{" + board + ",\"block1\":3}", [](SavedGame&) {}},
-        {"block1 value as 3.0", "{" + board + ",\"block1\":{\"box\":1,\"diceType\":1,\"diceLevel\":3.0}}", [](SavedGame&) {}},
+        {"block1 without a value", "{" + cells + ",\"block1\":{\"box\":1,\"diceType\":1}}", [](SavedGame&) {}},
+        {"block1 not an object", "{" + cells + ",\"block1\":3}", [](SavedGame&) {}},
+        {"block1 value as 3.0", "{" + cells + ",\"block1\":{\"box\":1,\"diceType\":1,\"diceLevel\":3.0}}", [](SavedGame&) {}},
     };
     for (const Case& c : cases) {
         SavedGame expected = base();
         c.change(expected);
         EXPECT_EQ(parseHandOver(c.json), expected) << c.what;
     }
+}
+
+TEST(HandOverParse, ScrambledTextGivesASoundBoardOrNothing) {
+    constexpr int kRounds = 3000;
+    const std::string handOver = "{" + dieJson(0) + "," + emptyJson(1) + "," + dieJson(35, 2, 7) +
+                              ",\"score\":12,\"totalClearedCell\":3,\"block1\":{\"box\":1,\"diceType\":1,\"diceLevel\":2}}";
+    const char bytes[] = "{}[]\",:0123456789.-eE \\\x80\xff\x00tfn";
+    std::mt19937 random(31);
+    std::uniform_int_distribution<int> pickByte(0, sizeof bytes - 1), edits(1, 6);
+    int boards = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        std::string text = handOver;
+        for (int n = edits(random); n > 0; --n) {
+            std::uniform_int_distribution<std::size_t> at(0, text.size() - 1);
+            text[at(random)] = bytes[pickByte(random)];
+        }
+        const std::optional<SavedGame> game = parseHandOver(text);
+        if (!game) continue;
+        ++boards;
+        ASSERT_FALSE(game->cells.empty());
+        for (const auto& [index, cell] : game->cells) {
+            ASSERT_TRUE(board::isValidCellIndex(index));
+            ASSERT_EQ(cell.tag, index);
+            if (cell.isAllocated) ASSERT_TRUE(board::isPlayableDice(cell.diceType, cell.diceLevel));
+        }
+    }
+    EXPECT_GT(boards, 0) << "some edits leave a board";
 }
 
 // The import as the loading screen runs it, against the player's own saved game.
@@ -144,13 +172,13 @@ TEST_F(HandOverImport, KeepsThePlayersGameUnlessTheHandOverIsABoard) {
         HandOverResult result;
         bool isReplaced;
     };
-    const std::string board = "{" + dieJson(0) + "," + dieJson(35) + ",\"score\":9}";
+    const std::string handOver = "{" + dieJson(0) + "," + dieJson(35) + ",\"score\":9}";
     const Case cases[] = {
         {"no cells", "{\"score\":5,\"block1\":{\"diceType\":1,\"diceLevel\":2}}", HandOverResult::REJECTED, false},
         {"invalid JSON", "{\"id_0\":", HandOverResult::REJECTED, false},
         {"a damaged die", "{\"id_0\":{\"tag\":0,\"isAllocated\":1,\"diceType\":9,\"diceLevel\":3}}",
          HandOverResult::REJECTED, false},
-        {"a board", board, HandOverResult::IMPORTED, true},
+        {"a board", handOver, HandOverResult::IMPORTED, true},
     };
     for (const Case& c : cases) {
         board::SavedGameFile file;
