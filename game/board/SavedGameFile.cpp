@@ -16,7 +16,6 @@ constexpr const char* kFileNameSuffix = ".plist";
 
 }  // namespace
 
-
 SavedGameFile::SavedGameFile(int slot) : state(std::make_shared<State>()) {
     state->folder = eng::FileUtils::getInstance().getWritablePath() + kGamesDataFolder;
     state->path = state->folder + kFileNamePrefix + std::to_string(slot) + kFileNameSuffix;
