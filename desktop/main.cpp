@@ -11,7 +11,7 @@
 #include "HostSimulator.h"
 #include "ShowcaseScene.h"
 #include "app/GameApplication.h"
-#include "app/PlaceholderScene.h"
+#include "app/SplashScene.h"
 #include "board/GameScene.h"
 #include "core/RGame.h"
 #include "eng/DesktopWindow.h"
@@ -23,6 +23,7 @@
 #include "eng/Random.h"
 #include "eng/ScriptDriver.h"
 #include "eng/UserDefault.h"
+#include "host/HostBridge.h"
 
 #ifndef PIP_RESOURCES_DIR_DEFAULT
 #define PIP_RESOURCES_DIR_DEFAULT "resources"
@@ -57,6 +58,7 @@ int runHeadless(const desktop::Options& options, eng::Application& app) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     eng::Size frame(options.width ? options.width : 1080, options.height ? options.height : 1920);
     eng::HeadlessStage stage(frame);
+    stage.setFinishesBackgroundWork(true);
     if (!app.applicationDidFinishLaunching()) {
         std::fprintf(stderr, "the game did not start\n");
         return 1;
@@ -139,7 +141,8 @@ int main(int argc, char** argv) {
         auto game = std::make_unique<GameApplication>();
         if (options->board)
             game->setFirstSceneFactory([] {
-                PlaceholderScene::prepareFirstScene();
+                SplashScene::loadWithoutSplash();
+                PCShowBannerAd();
                 return GameScene::createScene();
             });
         app = std::move(game);

@@ -1,6 +1,7 @@
 #include "app/GameApplication.h"
 
-#include "app/PlaceholderScene.h"
+#include "app/SplashScene.h"
+#include "board/SavedGameFile.h"
 #include "core/GameConstants.h"
 #include "core/RGame.h"
 #include "core/StoredKeys.h"
@@ -32,13 +33,15 @@ bool GameApplication::applicationDidFinishLaunching() {
     eng::FileUtils::getInstance().setResolutionFolder(kResolutionFolder);
     director->setContentScaleFactor(kContentScaleFactor);
     director->setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::FIXED_WIDTH);
-    eng::Scene* scene = firstScene ? firstScene() : PlaceholderScene::createScene();
+    eng::Scene* scene = firstScene ? firstScene() : SplashScene::createScene();
     if (!scene) return false;
     director->runWithScene(scene);
     return true;
 }
 
 void GameApplication::applicationDidEnterBackground() {
+    // The phone may end the app while it is away: the last move goes to disk now.
+    board::SavedGameFile::flushAll();
     eng::UserDefault& plain = eng::UserDefault::getInstance();
     plain.setIntegerForKey(keys::kLastClosedTime, RGame::getInstance()->getTimeInSec());
     plain.flush();

@@ -24,12 +24,12 @@ public:
     /// Sets the frame rate, builds the game object, the resources and design resolution, and runs
     /// the first scene.
     bool applicationDidFinishLaunching() override;
-    /// Notes the time and pauses the game and its sound.
+    /// Puts a waiting saved game on disk, notes the time and pauses the game and its sound.
     void applicationDidEnterBackground() override;
     /// Resumes; after more than 300 s away a new ad session begins.
     void applicationWillEnterForeground() override;
 
-    /// Replaces the first scene (tests; empty restores the game's own).
+    /// Replaces the first scene, the loading screen (tests, the desktop's --board; empty restores it).
     void setFirstSceneFactory(SceneFactory factory) { firstScene = std::move(factory); }
 
     static constexpr double kFrameInterval = 1.0 / 60.0;

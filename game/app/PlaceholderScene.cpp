@@ -6,12 +6,9 @@
 #include "core/ThemeSelector.h"
 #include "eng/Button.h"
 #include "eng/Director.h"
-#include "eng/SpriteFrame.h"
-#include "host/HostBridge.h"
 
 namespace {
 
-constexpr const char* kSheets[] = {"scale-assets-1.plist", "game-assets-1.plist"};
 constexpr const char* kTitleFont = "OpenSans-ExtraBold.ttf";
 constexpr const char* kTextFont = "OpenSans-SemiBold.ttf";
 constexpr float kTitleSize = 64;
@@ -58,17 +55,7 @@ bool SampleDialog::init(RScene* owner) {
     return true;
 }
 
-void PlaceholderScene::prepareFirstScene() {
-    for (const char* sheet : kSheets) eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
-    RGame* game = RGame::getInstance();
-    game->setSEL_ThemeProperty(ThemeSelector::getInstance()->getThemeAt(game->getThemeId()));
-    PCShowBannerAd();
-}
-
-PlaceholderScene* PlaceholderScene::createScene() {
-    prepareFirstScene();
-    return eng::createAutoreleased<PlaceholderScene>();
-}
+PlaceholderScene* PlaceholderScene::createScene() { return eng::createAutoreleased<PlaceholderScene>(); }
 
 bool PlaceholderScene::init() {
     if (!RScene::init()) return false;

@@ -1,6 +1,7 @@
 #pragma once
-// The first scene until the loading screen is in place: the theme's background, the banner area,
-// and a sample dialog that slides in and out on a key, so the frame can be seen and tried.
+// The stand-in for the home screen until it is built: the theme's background, the banner area, a
+// PLAY button onto the endless board, and a sample dialog that slides in and out on a key, so the
+// frame can be seen and tried. It expects what the loading screen prepares (sheets, theme).
 #include "app/RDialog.h"
 #include "app/RScene.h"
 
@@ -15,13 +16,11 @@ public:
     static constexpr int kHeight = 500;
 };
 
-/// The placeholder first scene.
+/// The placeholder home screen.
 class PlaceholderScene : public RScene {
 public:
-    /// Loads the sheets, selects the theme's colours, asks the host for its banner and makes the scene.
+    /// Makes the scene; null when its set-up fails.
     static PlaceholderScene* createScene();
-    /// Loads the sprite sheets, selects the stored theme and shows the banner: what every first scene needs.
-    static void prepareFirstScene();
     bool init() override;
     void onEnter() override;
     void onExit() override;

@@ -3,6 +3,9 @@
 #include "AppTestFixture.h"
 #include "app/GameApplication.h"
 #include "app/PlaceholderScene.h"
+#include "app/Screens.h"
+#include "app/SplashScene.h"
+#include "board/SavedGameFile.h"
 #include "eng/FileUtils.h"
 #include "core/StoredKeys.h"
 #include "eng/Director.h"
@@ -13,6 +16,13 @@ using apptest::AppTest;
 
 class GameApplicationTest : public AppTest {
 protected:
+    /// Starts on the stand-in home screen, prepared the way the loading screen prepares it.
+    void startOnHomeScreen() {
+        application->setFirstSceneFactory([] {
+            SplashScene::loadWithoutSplash();
+            return screens::createHomeScreen();
+        });
+    }
     void TearDown() override {
         application.reset();
         AppTest::TearDown();
@@ -43,9 +53,8 @@ TEST_F(GameApplicationTest, StartUpSetsTheStageAndRunsTheFirstScene) {
     EXPECT_FLOAT_EQ(director->getContentScaleFactor(), 1.35f);
     EXPECT_FLOAT_EQ(director->getVisibleSize().width, 800);
     EXPECT_NEAR(director->getVisibleSize().height, 800.0 * 2340 / 1080, 1e-3);
-    auto* scene = dynamic_cast<PlaceholderScene*>(director->getRunningScene());
-    ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(host->countOf("showBannerAd"), 1u);
+    EXPECT_NE(dynamic_cast<SplashScene*>(stage->find("SplashScene")), nullptr) << "the app opens on the loading screen";
+    EXPECT_EQ(host->countOf("showBannerAd"), 0u) << "the banner comes with the home screen";
     EXPECT_EQ(game()->getSEL_ThemeProperty().color0, eng::Color3B(234, 218, 194)) << "the wood theme is selected";
 }
 
@@ -61,6 +70,21 @@ TEST_F(GameApplicationTest, GoingToTheBackgroundNotesTheTimeAndPauses) {
     application->applicationWillEnterForeground();
     EXPECT_TRUE(eng::Director::getInstance()->isAnimating());
     EXPECT_FALSE(eng::AudioEngine::isPaused());
+}
+
+TEST_F(GameApplicationTest, GoingToTheBackgroundPutsAWaitingSavedGameOnDisk) {
+    board::SavedGameFile file;
+    board::SavedCounters first, last;
+    first.score = 10;
+    last.score = 20;
+    const board::SavedTrayDice left{1, DICE_TYPE_COLORED, DICE_LEVEL_ONE}, right{2, DICE_TYPE_PLAIN, DICE_LEVEL_TWO};
+    const board::SavedGame lastMove = board::SavedGame::fromBoard(board::makeFreshGrid(), last, left, right);
+    file.save(board::SavedGame::fromBoard(board::makeFreshGrid(), first, left, right));
+    file.save(lastMove);
+    application->applicationDidEnterBackground();
+    EXPECT_EQ(board::savedGameFromPlistText(gametest::readRaw(file.getPath())), lastMove)
+        << "the app may be ended while it is away";
+    application->applicationWillEnterForeground();
 }
 
 TEST_F(GameApplicationTest, ALongAbsenceStartsANewAdSession) {
@@ -90,6 +114,7 @@ TEST_F(GameApplicationTest, ALongAbsenceStartsANewAdSession) {
 }
 
 TEST_F(GameApplicationTest, ThePlaceholderDialogSlidesInAndOutOnAKey) {
+    startOnHomeScreen();
     ASSERT_TRUE(application->applicationDidFinishLaunching());
     stage->step();
     auto* scene = dynamic_cast<PlaceholderScene*>(eng::Director::getInstance()->getRunningScene());
@@ -110,6 +135,7 @@ TEST_F(GameApplicationTest, ThePlaceholderDialogSlidesInAndOutOnAKey) {
 }
 
 TEST_F(GameApplicationTest, ThePlaceholderSwitchesThemes) {
+    startOnHomeScreen();
     ASSERT_TRUE(application->applicationDidFinishLaunching());
     stage->step();
     stage->pressKey(eng::KeyCode::KEY_P);
@@ -120,6 +146,7 @@ TEST_F(GameApplicationTest, ThePlaceholderSwitchesThemes) {
 
 TEST_F(GameApplicationTest, ThePlaceholdersPlayButtonFollowsTheThemeAndLeadsToTheBoard) {
     eng::FileUtils::getInstance().addSearchPath(PIP_TEST_RESOURCES_DIR);
+    startOnHomeScreen();
     ASSERT_TRUE(application->applicationDidFinishLaunching());
     stage->step();
     stage->pressKey(eng::KeyCode::KEY_P);

@@ -66,8 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, InterruptedWrite,
     testing::Values(KillCase{"TempCreated", eng::AtomicWriteStep::TEMP_CREATED, false},
                     KillCase{"TempPartlyWritten", eng::AtomicWriteStep::TEMP_PARTLY_WRITTEN, false},
+                    KillCase{"TempWritten", eng::AtomicWriteStep::TEMP_WRITTEN, false},
                     KillCase{"TempSynced", eng::AtomicWriteStep::TEMP_SYNCED, false},
-                    KillCase{"Renamed", eng::AtomicWriteStep::RENAMED, true}),
+                    KillCase{"Renamed", eng::AtomicWriteStep::RENAMED, true},
+                    KillCase{"FolderSynced", eng::AtomicWriteStep::FOLDER_SYNCED, true}),
     [](const testing::TestParamInfo<KillCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST(InterruptedWrite, KilledAtRandomMomentsTheFileIsAlwaysOneOfTheVersions) {

@@ -1,21 +1,19 @@
 #pragma once
 // Small helpers shared by the platform tests: a scratch folder, whole-file access that does not go
-// through the code under test, and running this test binary again as a separate process.
+// through the code under test, and running a program or this test binary again as a separate process.
 #include <gtest/gtest.h>
 
+#include "eng/ChildProcess.h"
 #include "eng/ScratchFiles.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace testsupport {
 
@@ -28,30 +26,16 @@ using eng::testing::writeRaw;
 /// exit status, or -1 when it could not be started or did not exit normally.
 inline int runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::vector<std::string>& extraEnvironment = {}) {
-    std::vector<std::string> args{program};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    std::vector<std::string> env(extraEnvironment);
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    pid_t child = 0;
-    if (::posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    const int status = eng::testing::waitForChild(eng::testing::startProgram(program, arguments, extraEnvironment));
+    if (status == -1 || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
 }
 
 /// Runs the one test `filter` of this binary in a new process, with `extraEnvironment` added;
 /// true when that test passed.
 inline bool runThisBinaryTest(const std::string& filter, const std::vector<std::string>& extraEnvironment) {
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    return runProgram(self, {"--gtest_filter=" + filter}, extraEnvironment) == 0;
+    const int status = eng::testing::waitForChild(eng::testing::startThisTest(filter, extraEnvironment));
+    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 /// Whether `program` can be found on PATH.

@@ -5,6 +5,8 @@
 #include <chrono>
 
 #include "RenderFixture.h"
+#include "eng/BackgroundWriter.h"
+#include "eng/Director.h"
 #include "eng/MainThread.h"
 #include "eng/TextureCache.h"
 
@@ -78,6 +80,21 @@ TEST_F(TextureCacheTest, RemovingTexturesDropsOnlyTheCachesHold) {
     cache->removeAllTextures();
     EXPECT_EQ(cache->getTextureCount(), 0u);
     EXPECT_EQ(kept->getPixelsWide(), 4);
+}
+
+// Runs on a virtual clock (headless, fixed-step screenshots) wait for the work before each frame.
+TEST_F(TextureCacheTest, FinishingBackgroundWorkHandsEveryLoadAndWriteOver) {
+    std::vector<std::string> arrived;
+    for (const char* name : {"red.png", "half.png", "damaged.png", "missing.png"})
+        cache->addImageAsync(name, [&arrived, name](Texture2D*) { arrived.push_back(name); });
+    bool isSecondWriteDone = false;
+    BackgroundWriter::getInstance().submit("first", [] { return true; }, [&](bool) {
+        BackgroundWriter::getInstance().submit("second", [] { return true; }, [&](bool) { isSecondWriteDone = true; });
+    });
+    Director::getInstance()->finishBackgroundWork();
+    EXPECT_EQ(arrived.size(), 4u);
+    EXPECT_EQ(cache->getPendingLoadCount(), 0u);
+    EXPECT_TRUE(isSecondWriteDone) << "a write started by a completion is finished too";
 }
 
 TEST_F(TextureCacheTest, AnAsyncLoadCompletesOnlyThroughTheMainThreadDrain) {

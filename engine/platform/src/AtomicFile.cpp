@@ -29,7 +29,6 @@ std::string folderOf(const std::string& path) {
 
 bool writeAll(int fd, std::string_view content, const std::string& tempPath) {
     std::size_t done = 0;
-    bool reported = false;
     while (done < content.size()) {
         const std::size_t block = std::min(kAtomicWriteBlockBytes, content.size() - done);
         const ssize_t written = ::write(fd, content.data() + done, block);
@@ -38,11 +37,9 @@ bool writeAll(int fd, std::string_view content, const std::string& tempPath) {
             return false;
         }
         done += static_cast<std::size_t>(written);
-        if (!reported && done < content.size()) {
-            reported = true;
-            reachStep(AtomicWriteStep::TEMP_PARTLY_WRITTEN, tempPath);
-        }
+        if (done < content.size()) reachStep(AtomicWriteStep::TEMP_PARTLY_WRITTEN, tempPath);
     }
+    reachStep(AtomicWriteStep::TEMP_WRITTEN, tempPath);
     return true;
 }
 
@@ -82,6 +79,7 @@ bool writeFileAtomically(const std::string& path, std::string_view content) {
         ::fsync(folder);
         ::close(folder);
     }
+    reachStep(AtomicWriteStep::FOLDER_SYNCED, tempPath);
     return true;
 }
 

@@ -2,10 +2,12 @@
 
 #include <unordered_map>
 
+#include "eng/BackgroundWriter.h"
 #include "eng/MainThread.h"
 #include "eng/NullRenderer.h"
 #include "eng/Scene.h"
 #include "eng/Texture2D.h"
+#include "eng/TextureCache.h"
 
 namespace eng {
 
@@ -98,6 +100,25 @@ void Director::setContentScaleFactor(float factor) {
 
 void Director::setRenderer(std::unique_ptr<Renderer> backend) {
     renderer = backend ? std::move(backend) : std::make_unique<NullRenderer>();
+}
+
+namespace {
+// How long each wait for a picture load lasts before the loads are looked at again.
+constexpr std::chrono::milliseconds kBackgroundPoll(20);
+}  // namespace
+
+void Director::finishBackgroundWork(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    TextureCache* textures = TextureCache::getInstance();
+    for (;;) {
+        BackgroundWriter::getInstance().waitUntilIdle();
+        // A completion may start more work (the next write of a file), so this goes on until a
+        // drain finds nothing to run.
+        const std::size_t ran = MainThread::drainCompletions();
+        const bool isLoading = textures->getPendingLoadCount() > 0;
+        if ((ran == 0 && !isLoading) || std::chrono::steady_clock::now() >= deadline) return;
+        if (isLoading) MainThread::waitForPending(kBackgroundPoll);
+    }
 }
 
 void Director::mainLoop(float dt) {

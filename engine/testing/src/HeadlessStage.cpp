@@ -40,6 +40,7 @@ void HeadlessStage::advance(double seconds) {
     while (target - clock > 1e-9) {
         double dt = std::min(kFrame, target - clock);
         if (kFrame - dt < 1e-9) dt = kFrame;
+        if (finishesBackgroundWork) director->finishBackgroundWork();
         director->mainLoop(static_cast<float>(dt));
         clock += dt;
     }

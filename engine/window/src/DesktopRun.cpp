@@ -91,6 +91,8 @@ int runDesktop(const WindowConfig& config, RunReport* report) {
         last = frameStart;
 
         const bool drawsFrame = director->isAnimating();
+        // A fixed step runs faster than the clock on the wall, so background work would fall behind.
+        if (config.usesFixedTimeStep) director->finishBackgroundWork();
         director->mainLoop(static_cast<float>(dt));
         if (drawsFrame) {
             while (nextScreenshot < screenshots.size() &&

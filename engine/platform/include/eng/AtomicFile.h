@@ -14,9 +14,11 @@ namespace eng {
 /// The steps of an atomic write, reported to the test hook as they are passed.
 enum class AtomicWriteStep {
     TEMP_CREATED,         ///< the temporary file exists and is still empty
-    TEMP_PARTLY_WRITTEN,  ///< the first block is written and more follow (large contents only)
+    TEMP_PARTLY_WRITTEN,  ///< a block is written and more follow (after each block but the last)
+    TEMP_WRITTEN,         ///< every block is written, not yet flushed to disk
     TEMP_SYNCED,          ///< the temporary file is complete and on disk, not yet renamed
-    RENAMED,              ///< the new content has replaced the target
+    RENAMED,              ///< the new content has replaced the target; the folder is not flushed yet
+    FOLDER_SYNCED,        ///< the folder holding the new entry is flushed too: the write is over
 };
 
 /// Called at each step with the temporary file's path; lets a test stop a writer at a known point.
@@ -29,7 +31,7 @@ bool writeFileAtomically(const std::string& path, std::string_view content);
 /// Installs the step hook (null removes it). Tests only.
 void setAtomicWriteHook(AtomicWriteHook hook);
 
-/// The size of the blocks the content is written in; TEMP_PARTLY_WRITTEN comes after the first.
+/// The size of the blocks the content is written in; TEMP_PARTLY_WRITTEN comes after each but the last.
 inline constexpr std::size_t kAtomicWriteBlockBytes = 64 * 1024;
 
 }  // namespace eng

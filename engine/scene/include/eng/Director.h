@@ -1,5 +1,6 @@
 #pragma once
 // The director: the running scene, the frame, and the services every node reaches.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -71,6 +72,10 @@ public:
     void end() { endRequested = true; }
     bool isEndRequested() const { return endRequested; }
 
+    /// Waits (up to `timeout`) for the picture loads and file writes under way and runs their
+    /// completions: for runs on a virtual clock (headless, fixed-step screenshots), whose frames
+    /// must not depend on how fast the machine decodes and writes.
+    void finishBackgroundWork(std::chrono::milliseconds timeout = std::chrono::seconds(30));
     /// Runs one frame of `dt` seconds.
     void mainLoop(float dt);
     /// Game time run so far (the sum of the frames' time while not paused).

@@ -35,6 +35,10 @@ public:
     void step() { advance(kFrame); }
     /// Game time since the stage was made.
     double now() const { return clock; }
+    /// With `isOn`, each frame first waits for the picture loads and file writes under way and
+    /// runs their completions, so that a run gives the same frames on a slow machine as on a fast
+    /// one (the desktop's headless and scripted runs). Off by default: tests wait where they mean to.
+    void setFinishesBackgroundWork(bool isOn) { finishesBackgroundWork = isOn; }
 
     /// A finger going down, moving and lifting at design coordinates.
     void touchDown(Vec2 point, int id = 0);
@@ -62,6 +66,7 @@ public:
 
 private:
     double clock = 0;
+    bool finishesBackgroundWork = false;
 };
 
 }  // namespace eng

@@ -36,8 +36,9 @@ struct WindowConfig {
     std::vector<ScheduledScreenshot> screenshots;
     /// Game seconds after which the run ends; 0 runs until the window is closed.
     double runFor = 0;
-    /// Advances every frame by exactly the animation interval, whatever the real time, so that
-    /// screenshots come out the same on a slow machine.
+    /// Advances every frame by exactly the animation interval, whatever the real time, and lets
+    /// the background work under way finish before each frame, so that screenshots come out the
+    /// same on a slow machine.
     bool usesFixedTimeStep = false;
     /// Keeps the window off the screen (tests and benchmarks).
     bool isHidden = false;
