@@ -93,8 +93,6 @@ constexpr int kRateOnceAboveLevel = 14;
 constexpr int kRateEveryTimeLevel = 6;
 constexpr int kHomeAdMinSessionSeconds = 124;
 constexpr std::uint8_t kOpaque = 255;
-constexpr const char* kSaveFolder = "GamesData/";
-constexpr const char* kSavedGameFile = "GameSloat_1.plist";
 
 // Trash and grenade.
 constexpr float kGrenadeLiftSeconds = 0.2f;
@@ -207,6 +205,7 @@ void GameScene::onExit() {
         if (!isGameFinished) game->currentScoreReport(currentScore, false, false);
         saveTheGameProgress();
     }
+    savedGame.flush();
     RScene::onExit();
 }
 
@@ -331,18 +330,60 @@ void GameScene::readTutorialGame() {
 
 void GameScene::readSavedGameProgress() {
     currentScore = 0;
-    // Unfinished games are not kept yet: every visit starts a fresh game.
-    eng::ValueMap params;
-    params["xp"] = eng::Value(game->getPlayerXp());
-    params["theme"] = eng::Value(game->getThemeId() == GAME_THEME_DARK ? "dark" : "light");
-    params["cohort"] = eng::Value(cohortText(game));
-    PCTrackEvent("game_start", game->valueMapToJSONString(params).c_str(), 1);
-    startFreshGame();
+    bool isTrayRestored[2] = {false, false};
+    if (savedGame.hasFolder()) {
+        if (std::optional<board::SavedGame> saved = savedGame.read()) {
+            restoreSavedGame(*saved, isTrayRestored);
+            eng::ValueMap params;
+            params["score"] = eng::Value(currentScore);
+            params["xp"] = eng::Value(game->getPlayerXp());
+            params["cohort"] = eng::Value(cohortText(game));
+            PCTrackEvent("game_resume", game->valueMapToJSONString(params).c_str(), 1);
+        } else {
+            eng::ValueMap params;
+            params["xp"] = eng::Value(game->getPlayerXp());
+            params["theme"] = eng::Value(game->getThemeId() == GAME_THEME_DARK ? "dark" : "light");
+            params["cohort"] = eng::Value(cohortText(game));
+            PCTrackEvent("game_start", game->valueMapToJSONString(params).c_str(), 1);
+        }
+    }
+    for (int box = 0; box < 2; ++box)
+        if (trayDice[box] && !isTrayRestored[box])
+            trayDice[box]->randomDice(getDiceDetailsInGrid(), false, DICE_TYPE_NONE, DICE_LEVEL_NONE);
+    startGame();
 }
 
-void GameScene::startFreshGame() {
-    for (const auto& dice : trayDice)
-        if (dice) dice->randomDice(getDiceDetailsInGrid(), false, DICE_TYPE_NONE, DICE_LEVEL_NONE);
+void GameScene::restoreSavedGame(const board::SavedGame& saved, bool isTrayRestored[2]) {
+    if (saved.score) currentScore = *saved.score;
+    if (saved.watchVideoChance) lastChanceAvailable = *saved.watchVideoChance;
+    if (saved.grenadeTutorialShown) grenadeHintShown = *saved.grenadeTutorialShown;
+    if (saved.totalClearedCell) totalClearedCell = *saved.totalClearedCell;
+    if (saved.xp) gameMoves = *saved.xp;
+    for (const auto& [index, savedCell] : saved.cells) {
+        if (!board::isValidCellIndex(savedCell.tag)) continue;
+        DiceElement* dice = nullptr;
+        if (savedCell.isAllocated) dice = makeGridDice(savedCell.tag, savedCell.diceType, savedCell.diceLevel, false);
+        GameGridCell& record = gridCells[savedCell.tag];
+        // The cell's centre is the grid's own: a die is never drawn beside its cell.
+        const eng::Vec2 centre = record.midPoint;
+        savedCell.applyTo(record);
+        record.midPoint = centre;
+        record.dice = dice;
+        record.isAllocated = dice != nullptr;
+        if (!dice) board::clearCell(record);
+    }
+    const std::optional<board::SavedTrayDice>* blocks[2] = {&saved.block1, &saved.block2};
+    for (int box = 0; box < 2; ++box) {
+        if (!*blocks[box] || !trayDice[box]) continue;
+        const board::SavedTrayDice& block = **blocks[box];
+        trayDice[box]->setBoxNumber(box + 1);
+        trayDice[box]->setDiceType(block.diceType);
+        trayDice[box]->setDiceLevel(block.diceLevel);
+        isTrayRestored[box] = true;
+    }
+}
+
+void GameScene::startGame() {
     isGameFinished = false;
     hud.getScoreCounter().show(currentScore);
     scheduleOnce([this](float) { checkGameOverCondition(); }, kMoveCheckAfterRestore, kMoveCheckKey);
@@ -378,6 +419,10 @@ void GameScene::boardEntranceAnimation() {
 }
 
 DiceElement* GameScene::putDiceOnCell(int cellIndex, DICE_TYPE type, DICE_LEVEL level) {
+    return makeGridDice(cellIndex, type, level, true);
+}
+
+DiceElement* GameScene::makeGridDice(int cellIndex, DICE_TYPE type, DICE_LEVEL level, bool showsDots) {
     if (!board::isValidCellIndex(cellIndex) || gridCells[cellIndex].isAllocated) return nullptr;
     GameGridCell& cell = gridCells[cellIndex];
     DiceElement* dice = DiceElement::create();
@@ -389,7 +434,7 @@ DiceElement* GameScene::putDiceOnCell(int cellIndex, DICE_TYPE type, DICE_LEVEL 
     dice->setDiceType(type);
     dice->setDiceLevel(level);
     gridLayer->addChild(dice, kGridDiceZ);
-    dice->showAllDots(false);
+    if (showsDots) dice->showAllDots(false);
     cell.dice = dice;
     cell.isAllocated = true;
     cell.diceType = dice->getDiceType();
@@ -691,7 +736,11 @@ void GameScene::dropHeldDice(int cellIndex) {
     }
     playBoardSound(kClickSound);
     mergeScores.clear();
+    // A drop without a merge ends its move at once; its end waits until the tray die is redrawn
+    // and the move counted, so that the check and the save see the board as it now is.
+    isPlacingDice = true;
     getInfectedElements(cellIndex, false);
+    isPlacingDice = false;
 
     held->setPosition(held->getInitialPoint());
     held->setLocalZOrder(kTrayZ);
@@ -699,9 +748,15 @@ void GameScene::dropHeldDice(int cellIndex) {
     held->popInAnimation();
     held->showAllDots(false);
     heldDice = nullptr;
-    ++sessionXp;
-    ++gameMoves;
+    sessionXp = board::saturatingAdd(sessionXp, 1);
+    gameMoves = board::saturatingAdd(gameMoves, 1);
     game->setPlayerXp(sessionXp);
+    if (hasDeferredMoveEnd) {
+        hasDeferredMoveEnd = false;
+        mergeScores = deferredMoveScores;
+        scoreDisplayAnimation();
+        checkGameOverCondition();
+    }
 }
 
 eng::Vec2 GameScene::boardToGrid(const eng::Vec2& pointInBoard) const {
@@ -920,6 +975,11 @@ void GameScene::endMove(int chainId, bool runMoveCheck) {
     mergeScores = it->second.scores;
     if (!it->second.checkKey.empty()) unschedule(it->second.checkKey);
     mergeChains.erase(it);
+    if (isPlacingDice && runMoveCheck) {
+        hasDeferredMoveEnd = true;
+        deferredMoveScores = mergeScores;
+        return;
+    }
     scoreDisplayAnimation();
     if (runMoveCheck) checkGameOverCondition();
 }
@@ -1034,16 +1094,28 @@ void GameScene::grenadeTutorialAnimation() {
 void GameScene::saveTheGameProgress() {
     game->setUserDataIntForKey(keys::kWatchVideoMove, videoOfferMoves);
     game->saveData();
-    // The unfinished game itself is not written yet: each visit starts a fresh game.
+    if (isGameFinished || game->getTutorial() || isTutorialGame) return;
+    // One write at a time; a save asked for meanwhile waits in the file and the newest is written
+    // as soon as the write in flight is done, so the last move before the app closes is kept.
+    board::SavedCounters counters;
+    counters.score = currentScore;
+    counters.watchVideoChance = lastChanceAvailable;
+    counters.totalClearedCell = totalClearedCell;
+    counters.grenadeTutorialShown = grenadeHintShown;
+    counters.gameMoves = gameMoves;
+    board::SavedTrayDice tray[2];
+    for (int box = 0; box < 2; ++box) {
+        tray[box].box = box + 1;
+        if (!trayDice[box]) continue;
+        tray[box].box = trayDice[box]->getBoxNumber();
+        tray[box].diceType = trayDice[box]->getDiceType();
+        tray[box].diceLevel = trayDice[box]->getDiceLevel();
+    }
+    savedGame.save(board::SavedGame::fromBoard(gridCells, counters, tray[0], tray[1]));
+    isSavingGame = savedGame.isSaving();
 }
 
-void GameScene::deleteSavedGame() {
-    eng::FileUtils& files = eng::FileUtils::getInstance();
-    const std::string folder = files.getWritablePath() + kSaveFolder;
-    if (!files.isDirectoryExist(folder)) return;
-    const std::string path = folder + kSavedGameFile;
-    if (files.isFileExist(path)) files.removeFile(path);
-}
+void GameScene::deleteSavedGame() { savedGame.remove(); }
 
 // Buttons.
 
@@ -1404,11 +1476,14 @@ void GameScene::diceToTrashAction(int boxNumber) {
                 dice->randomDice(getDiceDetailsInGrid(), true, thrownType, thrownLevel);
                 dice->popInAnimation();
                 dice->showAllDots(false);
+                // Saved with the new die: a save of the die just thrown away would give it back.
+                if (!isTutorialGame) saveTheGameProgress();
             })));
+    } else if (!isTutorialGame) {
+        saveTheGameProgress();
     }
     trackPowerUpUse("hint_trash", game->getCoinsCount());
     playBoardSound(kTrashSound);
-    if (!isTutorialGame) saveTheGameProgress();
 }
 
 void GameScene::diceToGrenadeAction(GameGridCell cell) {

@@ -16,6 +16,7 @@
 #include "board/GrenadeControl.h"
 #include "board/MergeSearch.h"
 #include "board/MoveRules.h"
+#include "board/SavedGameFile.h"
 #include "board/TapToClearOverlay.h"
 #include "board/TrashCan.h"
 #include "eng/Event.h"
@@ -81,7 +82,7 @@ public:
     /// The check after every move: ends the game when the grid is full, announces a level, saves
     /// the game and makes the offers; returns whether the grid is full.
     virtual bool checkGameOverCondition();
-    /// Writes the unfinished game to the saved-game file.
+    /// Writes the unfinished game to the saved-game file (in the background).
     virtual void saveTheGameProgress();
     /// Restores the unfinished game, or starts a fresh one, then plays the entrance.
     virtual void readSavedGameProgress();
@@ -220,7 +221,9 @@ private:
     void applyLayout();
     void buildGrid();
     void buildTray();
-    void startFreshGame();
+    void startGame();
+    void restoreSavedGame(const board::SavedGame& saved, bool isTrayRestored[2]);
+    DiceElement* makeGridDice(int cellIndex, DICE_TYPE type, DICE_LEVEL level, bool showsDots);
     void boardEntranceAnimation();
     void buildHud();
     void buildPowerUps();
@@ -324,6 +327,7 @@ private:
     board::MergeWaves mergeWaves;
     std::vector<int> mergeScores;
 
+    board::SavedGameFile savedGame;
     board::BoardHud hud;
     board::TrashCan trash;
     board::GrenadeControl grenade;
@@ -331,6 +335,9 @@ private:
     eng::RefPtr<eng::ParticleSystem> lastBlast;
 
     std::map<int, MergeChain> mergeChains;
+    bool isPlacingDice = false;
+    bool hasDeferredMoveEnd = false;
+    std::vector<int> deferredMoveScores;
     int nextChainId = 1;
     std::vector<eng::RefPtr<eng::EventListenerTouchOneByOne>> touchListeners;
 };

@@ -137,8 +137,10 @@ void putIfPresent(eng::ValueMap& map, const char* name, const std::optional<T>& 
 }  // namespace
 
 SavedCell SavedCell::fromGridCell(const GameGridCell& cell) {
-    return SavedCell{cell.tag,      cell.midPoint.x, cell.midPoint.y,      cell.isAllocated,
-                     cell.diceType, cell.diceLevel,  cell.specialFeature};
+    // An empty cell is stored as holding no die at all, whatever kind a merge left in its record.
+    const DICE_TYPE type = cell.isAllocated ? cell.diceType : DICE_TYPE_NONE;
+    const DICE_LEVEL level = cell.isAllocated ? cell.diceLevel : DICE_LEVEL_NONE;
+    return SavedCell{cell.tag, cell.midPoint.x, cell.midPoint.y, cell.isAllocated, type, level, cell.specialFeature};
 }
 
 void SavedCell::applyTo(GameGridCell& cell) const {

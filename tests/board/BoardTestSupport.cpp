@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "board/SavedGameFile.h"
 #include "core/ThemeSelector.h"
 #include "eng/Director.h"
 #include "eng/BackgroundWriter.h"
@@ -114,6 +115,8 @@ void BoardFixture::startBoard() {
     addBoardFrames();
     if (usesFreshProfile && !profile) profile = std::make_unique<eng::testing::ScratchFolder>("pip-board-profile");
     prepareGame(theme, profile ? profile->folder() : std::string());
+    // Every board starts fresh unless the test keeps the last board's saved game to restore it.
+    if (!keepsSavedGame) board::SavedGameFile().remove();
     eng::random::seed(kSeed);
     scene = RecordingGameScene::create();
     ASSERT_NE(scene, nullptr);
@@ -121,6 +124,7 @@ void BoardFixture::startBoard() {
     stage->advance(1.5);
     scene->sounds.clear();
     scene->moveChecks = 0;
+    startCalls = host->getCalls();
     host->clearCalls();
 }
 

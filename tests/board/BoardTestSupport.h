@@ -80,8 +80,12 @@ protected:
     eng::Size frame;
     std::unique_ptr<eng::HeadlessStage> stage;
     std::shared_ptr<eng::jni::RecordingJniBackend> host;
+    /// The host calls the board made while it started (the host's record starts empty after it).
+    std::vector<eng::jni::StaticCall> startCalls;
     /// Each test on a profile of its own (a fresh game object and settings).
     bool usesFreshProfile = false;
+    /// The next startBoard() restores the saved game the last board left (off: a fresh game).
+    bool keepsSavedGame = false;
     std::unique_ptr<eng::testing::ScratchFolder> profile;
     RecordingGameScene* scene = nullptr;
     eng::Vec2 finger;
