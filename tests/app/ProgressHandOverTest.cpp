@@ -143,7 +143,9 @@ TEST(HandOverParse, ScrambledTextGivesASoundBoardOrNothing) {
         for (const auto& [index, cell] : game->cells) {
             ASSERT_TRUE(board::isValidCellIndex(index));
             ASSERT_EQ(cell.tag, index);
-            if (cell.isAllocated) ASSERT_TRUE(board::isPlayableDice(cell.diceType, cell.diceLevel));
+            if (cell.isAllocated) {
+                ASSERT_TRUE(board::isPlayableDice(cell.diceType, cell.diceLevel));
+            }
         }
     }
     EXPECT_GT(boards, 0) << "some edits leave a board";
