@@ -11,7 +11,7 @@
 #include "HostSimulator.h"
 #include "ShowcaseScene.h"
 #include "app/GameApplication.h"
-#include "app/PlaceholderScene.h"
+#include "app/Screens.h"
 #include "board/GameScene.h"
 #include "eng/DesktopWindow.h"
 #include "eng/Director.h"
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
         auto game = std::make_unique<GameApplication>();
         if (options->board)
             game->setFirstSceneFactory([] {
-                PlaceholderScene::prepareFirstScene();
+                screens::prepareWithoutSplash();
                 return GameScene::createScene();
             });
         app = std::move(game);

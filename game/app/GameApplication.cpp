@@ -1,6 +1,6 @@
 #include "app/GameApplication.h"
 
-#include "app/PlaceholderScene.h"
+#include "app/Screens.h"
 #include "core/GameConstants.h"
 #include "core/RGame.h"
 #include "core/StoredKeys.h"
@@ -8,6 +8,16 @@
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
 #include "eng/UserDefault.h"
+
+namespace {
+
+// Until the loading screen opens the game, start-up prepares what it would and opens the home screen.
+eng::Scene* firstScreen() {
+    screens::prepareWithoutSplash();
+    return screens::createHomeScreen();
+}
+
+}  // namespace
 
 GameApplication::~GameApplication() { eng::AudioEngine::end(); }
 
@@ -32,7 +42,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     eng::FileUtils::getInstance().setResolutionFolder(kResolutionFolder);
     director->setContentScaleFactor(kContentScaleFactor);
     director->setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::FIXED_WIDTH);
-    eng::Scene* scene = firstScene ? firstScene() : PlaceholderScene::createScene();
+    eng::Scene* scene = firstScene ? firstScene() : firstScreen();
     if (!scene) return false;
     director->runWithScene(scene);
     return true;

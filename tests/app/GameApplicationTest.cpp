@@ -2,8 +2,10 @@
 
 #include "AppTestFixture.h"
 #include "app/GameApplication.h"
-#include "app/PlaceholderScene.h"
+#include "challenges/ChallengeManager.h"
+#include "ui/HomeScene.h"
 #include "eng/FileUtils.h"
+#include "app/Screens.h"
 #include "core/StoredKeys.h"
 #include "eng/Director.h"
 
@@ -43,8 +45,8 @@ TEST_F(GameApplicationTest, StartUpSetsTheStageAndRunsTheFirstScene) {
     EXPECT_FLOAT_EQ(director->getContentScaleFactor(), 1.35f);
     EXPECT_FLOAT_EQ(director->getVisibleSize().width, 800);
     EXPECT_NEAR(director->getVisibleSize().height, 800.0 * 2340 / 1080, 1e-3);
-    auto* scene = dynamic_cast<PlaceholderScene*>(director->getRunningScene());
-    ASSERT_NE(scene, nullptr);
+    auto* scene = dynamic_cast<HomeScene*>(director->getRunningScene());
+    ASSERT_NE(scene, nullptr) << "the home screen is the first screen";
     EXPECT_EQ(host->countOf("showBannerAd"), 1u);
     EXPECT_EQ(game()->getSEL_ThemeProperty().color0, eng::Color3B(234, 218, 194)) << "the wood theme is selected";
 }
@@ -89,46 +91,47 @@ TEST_F(GameApplicationTest, ALongAbsenceStartsANewAdSession) {
     }
 }
 
-TEST_F(GameApplicationTest, ThePlaceholderDialogSlidesInAndOutOnAKey) {
-    ASSERT_TRUE(application->applicationDidFinishLaunching());
-    stage->step();
-    auto* scene = dynamic_cast<PlaceholderScene*>(eng::Director::getInstance()->getRunningScene());
-    ASSERT_NE(scene, nullptr);
-    stage->pressKey(eng::KeyCode::SPACE);
-    ASSERT_NE(scene->getDialog(), nullptr);
-    stage->advance(0.7);
-    EXPECT_TRUE(scene->getDialog()->getIsShown());
-    EXPECT_EQ(scene->getDialog()->getPositionY(), eng::Director::getInstance()->getVisibleSize().height / 2);
-    stage->pressKey(eng::KeyCode::SPACE);
-    stage->advance(0.6);
-    EXPECT_EQ(scene->getDialog(), nullptr);
-    stage->pressKey(eng::KeyCode::ENTER);
-    stage->advance(0.7);
-    stage->pressKey(eng::KeyCode::BACK);
-    stage->advance(0.6);
-    EXPECT_EQ(scene->getDialog(), nullptr) << "the back key closes it too";
-}
-
-TEST_F(GameApplicationTest, ThePlaceholderSwitchesThemes) {
-    ASSERT_TRUE(application->applicationDidFinishLaunching());
-    stage->step();
-    stage->pressKey(eng::KeyCode::KEY_P);
-    EXPECT_EQ(game()->getThemeId(), GAME_THEME_DARK);
-    auto* background = eng::Director::getInstance()->getRunningScene()->getChildByName("backgroundLayer");
-    EXPECT_EQ(background->getColor(), eng::Color3B(25, 29, 42));
-}
-
-TEST_F(GameApplicationTest, ThePlaceholdersPlayButtonFollowsTheThemeAndLeadsToTheBoard) {
+// Splash to home to board and back, as a player walks it (the splash joins this walk once it
+// opens the game).
+TEST_F(GameApplicationTest, TheHomeScreenLeadsToTheBoardAndTheBoardBackHome) {
     eng::FileUtils::getInstance().addSearchPath(PIP_TEST_RESOURCES_DIR);
+    ChallengeManager::destroyInstance();
     ASSERT_TRUE(application->applicationDidFinishLaunching());
+    for (int visit = 0; visit < 2; ++visit) {
+        stage->advance(1.0);
+        eng::Node* play = stage->findByTag(HomeScene::kPlayTag);
+        ASSERT_NE(play, nullptr) << "the sprite sheets are in " << PIP_TEST_RESOURCES_DIR;
+        stage->tap(play->getParent()->convertToWorldSpace(play->getPosition()));
+        stage->advance(0.5);
+        ASSERT_NE(stage->find("GameScene"), nullptr) << "visit " << visit;
+        screens::goToHomeScreen();
+        stage->step();
+        ASSERT_NE(dynamic_cast<HomeScene*>(eng::Director::getInstance()->getRunningScene()), nullptr);
+    }
+    ChallengeManager::destroyInstance();
+}
+
+TEST_F(GameApplicationTest, TheThemeButtonSwitchesTheThemeAndTheBoardFollows) {
+    eng::FileUtils::getInstance().addSearchPath(PIP_TEST_RESOURCES_DIR);
+    ChallengeManager::destroyInstance();
+    ASSERT_TRUE(application->applicationDidFinishLaunching());
+    stage->advance(1.0);
+    eng::Node* theme = stage->findByTag(HomeScene::kThemeTag);
+    ASSERT_NE(theme, nullptr);
+    stage->tap(theme->getParent()->convertToWorldSpace(theme->getPosition()));
     stage->step();
-    stage->pressKey(eng::KeyCode::KEY_P);
-    EXPECT_EQ(stage->findAll("play").size(), 1u) << "the button is made again in the new theme, not added twice";
-    eng::Node* play = stage->find("play");
-    ASSERT_NE(play, nullptr) << "the sprite sheets are in " << PIP_TEST_RESOURCES_DIR;
+    EXPECT_EQ(game()->getThemeId(), GAME_THEME_DARK);
+    eng::Scene* home = eng::Director::getInstance()->getRunningScene();
+    ASSERT_NE(dynamic_cast<HomeScene*>(home), nullptr) << "a fresh home screen";
+    EXPECT_EQ(home->getChildByName("backgroundLayer")->getColor(), eng::Color3B(25, 29, 42));
+    stage->advance(1.0);
+    eng::Node* play = stage->findByTag(HomeScene::kPlayTag);
     stage->tap(play->getParent()->convertToWorldSpace(play->getPosition()));
-    stage->step();
-    EXPECT_NE(stage->find("GameScene"), nullptr);
+    stage->advance(0.5);
+    eng::Node* board = stage->find("GameScene");
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->getChildByName("backgroundLayer")->getColor(), eng::Color3B(25, 29, 42));
+    ChallengeManager::destroyInstance();
 }
 
 }  // namespace
