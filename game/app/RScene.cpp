@@ -247,11 +247,12 @@ void RScene::onExit() {
 void RScene::showCoinsCredit(const std::string& amountText) {
     const eng::Vec2 start(visibleSize.width * 0.5f, visibleSize.height * kCreditHeightShare);
     if (RLabel* label = showRisingCoins(std::atoi(amountText.c_str()), start, start + eng::Vec2(0, kCreditRise),
-                                        "coinsCreditLabel"))
+                                        game->getSEL_ThemeProperty().color5, "coinsCreditLabel"))
         label->setAdditionalKerning(kCreditKerning);
 }
 
-RLabel* RScene::showRisingCoins(int coins, const eng::Vec2& start, const eng::Vec2& end, const char* name) {
+RLabel* RScene::showRisingCoins(int coins, const eng::Vec2& start, const eng::Vec2& end, const eng::Color3B& color,
+                                const char* name) {
     char text[kCreditTextCapacity];
     std::snprintf(text, sizeof text, "+ %d", coins);
     RLabel* label = RLabel::create(text, kCreditFont, kCreditFontSize);
@@ -259,7 +260,7 @@ RLabel* RScene::showRisingCoins(int coins, const eng::Vec2& start, const eng::Ve
     label->setName(name);
     label->setAnchorPoint(eng::Vec2::ANCHOR_MIDDLE);
     label->setPosition(start);
-    label->setTextColor(eng::Color4B(game->getSEL_ThemeProperty().color5, kOpaque));
+    label->setTextColor(eng::Color4B(color, kOpaque));
     addChild(label, kCoinsCreditZ);
     label->runAction(eng::Sequence::create(
         eng::Spawn::create(eng::FadeTo::create(kCreditSeconds, 0), eng::MoveTo::create(kCreditSeconds, end)),

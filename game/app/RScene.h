@@ -60,9 +60,10 @@ protected:
     /// The banner area's height in design units for a banner of `bannerPixels` on a frame
     /// `framePixels` high, in a scene `sceneHeight` high.
     static float bannerAreaHeight(float bannerPixels, float framePixels, float sceneHeight);
-    /// Shows "+ coins" in big letters in the theme's label colour, fading out on its way from
-    /// `start` to `end` over 1.2 s, then gone; null when the font is missing.
-    RLabel* showRisingCoins(int coins, const eng::Vec2& start, const eng::Vec2& end, const char* name);
+    /// Shows "+ coins" in big letters of `color`, fading out on its way from `start` to `end`
+    /// over 1.2 s, then gone; null when the font is missing.
+    RLabel* showRisingCoins(int coins, const eng::Vec2& start, const eng::Vec2& end, const eng::Color3B& color,
+                            const char* name);
 
     eng::LayerColor* overlayLayer = nullptr;
     eng::LayerColor* bannerLayer = nullptr;

@@ -34,7 +34,7 @@ struct HomeLayout {
     eng::Vec2 leaderboardTab;
     /// The row of round buttons once it has risen into place, left to right.
     std::array<eng::Vec2, 4> rowButtons;
-    /// How far the row rises as it comes in, and the tabs slide in from beyond the edges.
+    /// How far the row rises as it comes in, and the tabs slide in from beyond the edges (box units).
     float rowRise = 40;
     float tabSlide = 100;
 };

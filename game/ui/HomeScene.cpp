@@ -587,8 +587,10 @@ void HomeScene::runDailyBonus() {
 }
 
 void HomeScene::showBonusLabel(int coins) {
+    // The home screen's labels are all in the theme's text colour; the bonus is one of them.
     showRisingCoins(coins, {visibleSize.width * kBonusStartShare.x, visibleSize.height * kBonusStartShare.y},
-                    {visibleSize.width * kBonusEndShare.x, visibleSize.height * kBonusEndShare.y}, "dailyBonusLabel");
+                    {visibleSize.width * kBonusEndShare.x, visibleSize.height * kBonusEndShare.y},
+                    game->getSEL_ThemeProperty().color1, "dailyBonusLabel");
 }
 
 void HomeScene::chooseGreetingPrompt() {
