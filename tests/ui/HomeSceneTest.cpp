@@ -550,6 +550,8 @@ TEST_F(HomeSceneTest, LeavingFadesEverythingAwayAndIgnoresFurtherTouches) {
                              "levelCaption", "storeButton", "themeButton", "woodLogo"})
         EXPECT_EQ(node(name)->getOpacity(), 0) << name;
     EXPECT_EQ(stage->findAll("rowCaption").front()->getOpacity(), 0);
+    EXPECT_EQ(badgeOf("challengesTab")->getDisplayedOpacity(), 0) << "the badges go with their tabs";
+    EXPECT_EQ(node("storeButton")->getChildByName("icon")->getDisplayedOpacity(), 0) << "and the icons with their buttons";
 }
 
 TEST_F(HomeSceneTest, ButtonsDoNothingWhileADialogIsOpen) {
