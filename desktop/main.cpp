@@ -11,7 +11,7 @@
 #include "HostSimulator.h"
 #include "ShowcaseScene.h"
 #include "app/GameApplication.h"
-#include "app/SplashScene.h"
+#include "app/Screens.h"
 #include "board/GameScene.h"
 #include "core/RGame.h"
 #include "eng/DesktopWindow.h"
@@ -141,8 +141,7 @@ int main(int argc, char** argv) {
         auto game = std::make_unique<GameApplication>();
         if (options->board)
             game->setFirstSceneFactory([] {
-                SplashScene::loadWithoutSplash();
-                PCShowBannerAd();
+                screens::prepareWithoutSplash();
                 return GameScene::createScene();
             });
         app = std::move(game);

@@ -21,6 +21,7 @@ constexpr int kTextCapacity = 64;
 const eng::Color4B kVideoBackdrop(18, 22, 34, 255);
 const eng::Color4B kAdBackdrop(36, 30, 48, 255);
 const eng::Color4B kLeaderboardBackdrop(14, 40, 36, 255);
+const eng::Color4B kPageBackdrop(30, 38, 58, 255);
 const eng::Color4B kSkipButton(230, 230, 235, 255);
 const eng::Color4B kBannerColor(72, 76, 92, 255);
 const eng::Color4B kLightText(240, 240, 245, 255);
@@ -86,6 +87,19 @@ eng::Node* createLeaderboardOverlay(const std::vector<int>& scores) {
     if (scores.empty()) addText(overlay, "no scores yet", kTextSize, {visible.width / 2, y}, kLightText, "hostScore");
     addText(overlay, "tap to close", kSmallTextSize, {visible.width / 2, visible.height * 0.1f}, kLightText,
             "hostHint");
+    return overlay;
+}
+
+eng::Node* createPageOverlay(const std::string& url) {
+    const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    eng::LayerColor* overlay = eng::LayerColor::create(kPageBackdrop, visible.width, visible.height);
+    overlay->setName("hostPageOverlay");
+    addText(overlay, "Web page", kTitleSize, {visible.width / 2, visible.height * kTitleShare}, kLightText, "hostTitle");
+    if (eng::Label* address = addText(overlay, url, kSmallTextSize, {visible.width / 2, visible.height * kCountdownShare},
+                                      kLightText, "hostAddress"))
+        address->setMaxLineWidth(visible.width - 2 * kSkipMargin);
+    addText(overlay, "the phone would open this address; tap to close", kSmallTextSize,
+            {visible.width / 2, visible.height * 0.1f}, kLightText, "hostHint");
     return overlay;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The pictures the desktop host simulator puts over the game: the rewarded video, the full-screen
-// ad, the leaderboard and the banner strip. They only draw; the simulator handles their touches
+// ad, the leaderboard, an opened web page and the banner strip. They only draw; the simulator handles their touches
 // and keys and counts their time, so a scene change under them (which cleans up the old scene's
 // nodes) cannot stop them.
 #include <string>
@@ -20,6 +20,8 @@ eng::Node* createVideoOverlay();
 eng::Node* createAdOverlay();
 /// The best scores, best first.
 eng::Node* createLeaderboardOverlay(const std::vector<int>& scores);
+/// The page the phone would open for `url` (a store, rating, support or social page): its address.
+eng::Node* createPageOverlay(const std::string& url);
 /// A strip `height` design units high across the bottom of the screen.
 eng::Node* createBannerStrip(float height);
 /// Shows `secondsLeft` (rounded up) in the countdown line of `overlay`.

@@ -118,7 +118,7 @@ HostSimulator::~HostSimulator() {
     director->getScheduler()->unscheduleAllForTarget(this);
     for (eng::EventListener* listener : {touchListener.get(), keyListener.get()})
         if (listener && listener->isRegistered()) director->getEventDispatcher()->removeEventListener(listener);
-    for (eng::RefPtr<eng::Node>* node : {&videoOverlay, &adOverlay, &leaderboardOverlay, &bannerStrip})
+    for (eng::RefPtr<eng::Node>* node : {&videoOverlay, &adOverlay, &leaderboardOverlay, &pageOverlay, &bannerStrip})
         if (*node && (*node)->getParent()) (*node)->removeFromParentAndCleanup(true);
 }
 
@@ -294,8 +294,20 @@ void HostSimulator::updateUserProperty(const std::string& name, const std::strin
 }
 
 void HostSimulator::openAddress(const char* what, const std::string& url) {
-    const bool isOpened = eng::Application::openURL(url);
-    say(std::string(what) + (isOpened ? " page opened: " : " page could not be opened: ") + url, true);
+    if (!eng::Application::openURL(url)) say(std::string(what) + " page could not be opened: " + url, true);
+}
+
+void HostSimulator::showPage(const std::string& url) {
+    closePage();
+    pageOverlay = createPageOverlay(url);
+    attach(pageOverlay, kOverlayZ);
+    say("page opened: " + url, true);
+}
+
+void HostSimulator::closePage() {
+    if (!pageOverlay) return;
+    if (pageOverlay->getParent()) pageOverlay->removeFromParentAndCleanup(true);
+    pageOverlay.reset();
 }
 
 void HostSimulator::say(const std::string& line, bool isAction) const {
@@ -303,7 +315,9 @@ void HostSimulator::say(const std::string& line, bool isAction) const {
     if (isAction || settings.log == HostSettings::LogMode::CALLS) std::fprintf(stderr, "host: %s\n", line.c_str());
 }
 
-bool HostSimulator::isCoveringTheGame() const { return isVideoShowing() || isAdShowing() || isLeaderboardShowing(); }
+bool HostSimulator::isCoveringTheGame() const {
+    return isVideoShowing() || isAdShowing() || isLeaderboardShowing() || isPageShowing();
+}
 
 void HostSimulator::onTouchEnded(eng::Vec2 location) {
     if (isVideoShowing()) {
@@ -311,6 +325,8 @@ void HostSimulator::onTouchEnded(eng::Vec2 location) {
         if (skip && skip->hitTest(location)) skipVideo();
     } else if (isLeaderboardShowing()) {
         closeLeaderboard();
+    } else if (isPageShowing()) {
+        closePage();
     }
 }
 
@@ -320,6 +336,7 @@ void HostSimulator::onKey(eng::KeyCode key, bool isReleased, eng::Event* event) 
     if (!isReleased || key != eng::KeyCode::BACK) return;
     if (isVideoShowing()) skipVideo();
     else if (isLeaderboardShowing()) closeLeaderboard();
+    else if (isPageShowing()) closePage();
 }
 
 void HostSimulator::attach(eng::Node* node, int z) {
@@ -346,7 +363,8 @@ void HostSimulator::update(float dt) {
         if (bannerSecondsLeft <= 0) setBannerShown(!isBannerShown);
     }
     for (auto [node, z] : {std::pair{videoOverlay.get(), kOverlayZ}, std::pair{adOverlay.get(), kOverlayZ},
-                           std::pair{leaderboardOverlay.get(), kOverlayZ}, std::pair{bannerStrip.get(), kBannerZ}})
+                           std::pair{leaderboardOverlay.get(), kOverlayZ}, std::pair{pageOverlay.get(), kOverlayZ},
+                           std::pair{bannerStrip.get(), kBannerZ}})
         attach(node, z);
 }
 
@@ -357,7 +375,14 @@ std::string HostSimulator::writablePath(const std::string& relative) const {
 bool installHostSimulator(const std::vector<std::string>& hostOptions, std::string& error) {
     std::optional<HostSettings> settings = parseHostOptions(hostOptions, error);
     if (!settings) return false;
-    eng::jni::JniHelper::setBackend(std::make_shared<HostSimulator>(std::move(*settings)));
+    auto simulator = std::make_shared<HostSimulator>(std::move(*settings));
+    eng::jni::JniHelper::setBackend(simulator);
+    // On a phone an address opens the store or the browser; here the simulator shows it.
+    eng::Application::setUrlOpener([weak = std::weak_ptr<HostSimulator>(simulator)](const std::string& url) {
+        auto host = weak.lock();
+        if (host) host->showPage(url);
+        return host != nullptr;
+    });
     return true;
 }
 

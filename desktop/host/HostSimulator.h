@@ -2,7 +2,8 @@
 // The desktop stand-in for the phone's Java host: the game's calls to the host class reach it
 // through the engine's JNI facility, exactly as they would reach Java on a phone. It shows
 // rewarded videos and full-screen ads as short overlays, a banner strip at the bottom, writes
-// analytics as JSON lines, keeps a local leaderboard and opens the rating and support addresses.
+// analytics as JSON lines, keeps a local leaderboard, and shows the page of every address the game
+// or the host would open (rating, support, the maker's other apps) instead of opening it.
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,9 +39,14 @@ public:
     void skipVideo();
     /// Closes the leaderboard overlay.
     void closeLeaderboard();
+    /// Shows the page the phone would open for `url` instead of opening it.
+    void showPage(const std::string& url);
+    /// Closes the page overlay.
+    void closePage();
     bool isVideoShowing() const { return videoOverlay.get() != nullptr; }
     bool isAdShowing() const { return adOverlay.get() != nullptr; }
     bool isLeaderboardShowing() const { return leaderboardOverlay.get() != nullptr; }
+    bool isPageShowing() const { return pageOverlay.get() != nullptr; }
     bool isBannerVisible() const { return isBannerShown; }
     /// The banner's height in device pixels (0 while there is no banner).
     float getBannerHeightPixels() const;
@@ -86,6 +92,7 @@ private:
     eng::RefPtr<eng::Node> videoOverlay;
     eng::RefPtr<eng::Node> adOverlay;
     eng::RefPtr<eng::Node> leaderboardOverlay;
+    eng::RefPtr<eng::Node> pageOverlay;
     eng::RefPtr<eng::Node> bannerStrip;
     double videoSecondsLeft = 0;
     double adSecondsLeft = 0;
@@ -95,7 +102,8 @@ private:
 };
 
 /// Makes a simulator from the command line's host options and installs it as the JNI facility's
-/// backend; false, with the reason in `error`, when an option is wrong.
+/// backend and as the opener of every checked address (which it shows instead of opening); false,
+/// with the reason in `error`, when an option is wrong.
 bool installHostSimulator(const std::vector<std::string>& hostOptions, std::string& error);
 
 }  // namespace desktop

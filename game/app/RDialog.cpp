@@ -7,6 +7,7 @@
 #include "eng/Director.h"
 #include "eng/UserDefault.h"
 #include "host/HostBridge.h"
+#include "ui/ShopDialog.h"
 
 namespace {
 
@@ -76,8 +77,9 @@ void RDialog::closingStep() {
         game->setVideoOption(VIDEO_OPTION_FREE_COINS);
         PCWatchVideoAd(kDefaultRewardedVideo);
     }
-    // A store result opens the coins store dialog here, on the same scene, once that dialog
-    // exists; until then it opens nothing beyond what the owner's callback does.
+    if (dialogAction == D_EVENT_STORE) {
+        if (ShopDialog* store = ShopDialog::createDialog(scene)) store->show();
+    }
     onHide();
     removeFromParentAndCleanup(true);
 }

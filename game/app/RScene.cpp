@@ -13,6 +13,7 @@
 #include "eng/Sprite.h"
 #include "eng/UserDefault.h"
 #include "host/HostBridge.h"
+#include "ui/PopUpMessage.h"
 
 namespace {
 
@@ -93,11 +94,10 @@ bool RScene::init() {
     backgroundSprite->setVisible(false);
     backgroundLayer->addChild(backgroundSprite);
 
-    // The wood theme's leaf garlands are drawn by the home screen's garland node; until it is
-    // attached here the two layers are empty placeholders that keep the layout's positions.
-    topLeafLayer = eng::Node::create();
+    topLeafLayer = Leaves::createLeaves(LEAF_TOP);
+    bottomLeafLayer = Leaves::createLeaves(LEAF_BOTTOM);
+    if (!topLeafLayer || !bottomLeafLayer) return false;
     topLeafLayer->setName("topLeafLayer");
-    bottomLeafLayer = eng::Node::create();
     bottomLeafLayer->setName("bottomLeafLayer");
     addChild(topLeafLayer, kLeavesZ);
     addChild(bottomLeafLayer, kLeavesZ);
@@ -164,8 +164,10 @@ void RScene::setBGImage() {
     backgroundLayer->setColor(game->getSEL_ThemeProperty().color0);
     applyFrameLayout();
     backgroundSprite->setVisible(isWood);
-    topLeafLayer->setVisible(isWood);
-    bottomLeafLayer->setVisible(isWood);
+    for (Leaves* garland : {topLeafLayer, bottomLeafLayer}) {
+        garland->applyTheme();
+        garland->setVisible(isWood);
+    }
     if (isWood) applyWoodLayout();
     if (bannerLayer) bannerLayer->setOpacity(isWood ? kWoodBannerOpacity : kOpaque);
 }
@@ -243,27 +245,33 @@ void RScene::onExit() {
 }
 
 void RScene::showCoinsCredit(const std::string& amountText) {
-    char text[kCreditTextCapacity];
-    std::snprintf(text, sizeof text, "+ %d", std::atoi(amountText.c_str()));
-    RLabel* label = RLabel::create(text, kCreditFont, kCreditFontSize);
-    if (!label) return;
     const eng::Vec2 start(visibleSize.width * 0.5f, visibleSize.height * kCreditHeightShare);
-    label->setName("coinsCreditLabel");
+    if (RLabel* label = showRisingCoins(std::atoi(amountText.c_str()), start, start + eng::Vec2(0, kCreditRise),
+                                        game->getSEL_ThemeProperty().color5, "coinsCreditLabel"))
+        label->setAdditionalKerning(kCreditKerning);
+}
+
+RLabel* RScene::showRisingCoins(int coins, const eng::Vec2& start, const eng::Vec2& end, const eng::Color3B& color,
+                                const char* name) {
+    char text[kCreditTextCapacity];
+    std::snprintf(text, sizeof text, "+ %d", coins);
+    RLabel* label = RLabel::create(text, kCreditFont, kCreditFontSize);
+    if (!label) return nullptr;
+    label->setName(name);
     label->setAnchorPoint(eng::Vec2::ANCHOR_MIDDLE);
     label->setPosition(start);
-    label->setTextColor(eng::Color4B(game->getSEL_ThemeProperty().color5, kOpaque));
-    label->setAdditionalKerning(kCreditKerning);
+    label->setTextColor(eng::Color4B(color, kOpaque));
     addChild(label, kCoinsCreditZ);
     label->runAction(eng::Sequence::create(
-        eng::Spawn::create(eng::FadeTo::create(kCreditSeconds, 0),
-                           eng::MoveTo::create(kCreditSeconds, start + eng::Vec2(0, kCreditRise))),
+        eng::Spawn::create(eng::FadeTo::create(kCreditSeconds, 0), eng::MoveTo::create(kCreditSeconds, end)),
         eng::RemoveSelf::create()));
+    return label;
 }
 
 void RScene::onChannelEvent(const std::string& name) {
-    // "VIDEO_LU_BONUS" opens the gift prompt that grants the level-up bonus here once the prompts
-    // exist; until then the scene's own onNewCustomEvent is its only receiver.
-    if (name == kEventBannerShown) {
+    if (name == kEventVideoLevelUpBonus) {
+        if (PopUpMessage* gift = PopUpMessage::createPopUp(this, POPUP_GIFT_COINS)) gift->show();
+    } else if (name == kEventBannerShown) {
         showBannerArea();
     } else if (name == kEventBannerHide) {
         bannerLayer->setVisible(false);

@@ -7,12 +7,14 @@
 #include "eng/EventListener.h"
 #include "eng/Geometry.h"
 #include "eng/Scene.h"
+#include "ui/Leaves.h"
 
 namespace eng {
 class Sprite;
 class UserDefault;
 }  // namespace eng
 class RGame;
+class RLabel;
 
 /// A full-screen scene of the game.
 class RScene : public eng::Scene {
@@ -58,6 +60,10 @@ protected:
     /// The banner area's height in design units for a banner of `bannerPixels` on a frame
     /// `framePixels` high, in a scene `sceneHeight` high.
     static float bannerAreaHeight(float bannerPixels, float framePixels, float sceneHeight);
+    /// Shows "+ coins" in big letters of `color`, fading out on its way from `start` to `end`
+    /// over 1.2 s, then gone; null when the font is missing.
+    RLabel* showRisingCoins(int coins, const eng::Vec2& start, const eng::Vec2& end, const eng::Color3B& color,
+                            const char* name);
 
     eng::LayerColor* overlayLayer = nullptr;
     eng::LayerColor* bannerLayer = nullptr;
@@ -72,8 +78,8 @@ protected:
     int footerHeight = 120;
     bool isEnabled = true;
     eng::Sprite* backgroundSprite = nullptr;
-    eng::Node* topLeafLayer = nullptr;
-    eng::Node* bottomLeafLayer = nullptr;
+    Leaves* topLeafLayer = nullptr;
+    Leaves* bottomLeafLayer = nullptr;
 
 private:
     void applyFrameLayout();

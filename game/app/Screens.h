@@ -11,5 +11,14 @@ namespace screens {
 eng::Scene* createHomeScreen();
 /// Replaces the running scene with a new home screen (plain replacement, no transition).
 void goToHomeScreen();
+/// A new challenge list; null when its set-up fails.
+eng::Scene* createChallengeList();
+/// A new credits screen; null when its set-up fails.
+eng::Scene* createCredits();
+
+/// What the loading screen does before it opens the first screen: loads the sprite sheets,
+/// selects the stored theme's colours and asks the host for its banner. For the ways in that
+/// skip the loading screen (straight onto the board, tests).
+void prepareWithoutSplash();
 
 }  // namespace screens

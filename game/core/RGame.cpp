@@ -1,5 +1,7 @@
 #include "core/RGame.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <ctime>
 
@@ -220,7 +222,9 @@ int RGame::getTimeInSec() const {
 int RGame::getTimeDifferenceInSecWithkey(const std::string& key) const {
     const int stored = plainStore->getIntegerForKey(key, 0);
     if (stored == 0) return -1;
-    return getTimeInSec() - stored;
+    // A strange stored time (far in the past or the future) must not overflow the difference.
+    const long long difference = static_cast<long long>(getTimeInSec()) - stored;
+    return static_cast<int>(std::clamp<long long>(difference, INT_MIN, INT_MAX));
 }
 
 std::string RGame::valueMapToJSONString(const eng::ValueMap& map) const {

@@ -10,6 +10,10 @@ public:
     static MenuDialog* createDialog(RScene* scene, bool fromBoard);
     using StandInDialog::init;
     bool init(RScene* scene, bool fromBoard);
+    bool getFromBoard() const { return fromBoard; }
     /// The title of the reset button.
     static constexpr const char* kResetTitle = "Reset";
+
+private:
+    bool fromBoard = false;
 };

@@ -13,6 +13,10 @@ public:
     /// A stand-in on `scene` titled `title` saying `line`; null when the panel picture is missing.
     static StandInDialog* create(RScene* scene, const std::string& title, const std::string& line);
     bool init(RScene* scene, const std::string& title, const std::string& line);
+    /// The same set-up, for dialogs whose own init takes other arguments.
+    bool initStandIn(RScene* scene, const std::string& title, const std::string& line) {
+        return StandInDialog::init(scene, title, line);
+    }
 
     /// Retitles the OK button (it still closes the dialog with D_EVENT_CLOSE).
     void setCloseButtonTitle(const std::string& text);

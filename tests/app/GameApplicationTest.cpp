@@ -2,11 +2,13 @@
 
 #include "AppTestFixture.h"
 #include "app/GameApplication.h"
-#include "app/PlaceholderScene.h"
 #include "app/Screens.h"
 #include "app/SplashScene.h"
 #include "board/SavedGameFile.h"
+#include "challenges/ChallengeManager.h"
+#include "ui/HomeScene.h"
 #include "eng/FileUtils.h"
+#include "app/Screens.h"
 #include "core/StoredKeys.h"
 #include "eng/Director.h"
 
@@ -19,7 +21,7 @@ protected:
     /// Starts on the stand-in home screen, prepared the way the loading screen prepares it.
     void startOnHomeScreen() {
         application->setFirstSceneFactory([] {
-            SplashScene::loadWithoutSplash();
+            screens::prepareWithoutSplash();
             return screens::createHomeScreen();
         });
     }
@@ -113,49 +115,51 @@ TEST_F(GameApplicationTest, ALongAbsenceStartsANewAdSession) {
     }
 }
 
-TEST_F(GameApplicationTest, ThePlaceholderDialogSlidesInAndOutOnAKey) {
-    startOnHomeScreen();
-    ASSERT_TRUE(application->applicationDidFinishLaunching());
-    stage->step();
-    auto* scene = dynamic_cast<PlaceholderScene*>(eng::Director::getInstance()->getRunningScene());
-    ASSERT_NE(scene, nullptr);
-    stage->pressKey(eng::KeyCode::SPACE);
-    ASSERT_NE(scene->getDialog(), nullptr);
-    stage->advance(0.7);
-    EXPECT_TRUE(scene->getDialog()->getIsShown());
-    EXPECT_EQ(scene->getDialog()->getPositionY(), eng::Director::getInstance()->getVisibleSize().height / 2);
-    stage->pressKey(eng::KeyCode::SPACE);
-    stage->advance(0.6);
-    EXPECT_EQ(scene->getDialog(), nullptr);
-    stage->pressKey(eng::KeyCode::ENTER);
-    stage->advance(0.7);
-    stage->pressKey(eng::KeyCode::BACK);
-    stage->advance(0.6);
-    EXPECT_EQ(scene->getDialog(), nullptr) << "the back key closes it too";
-}
-
-TEST_F(GameApplicationTest, ThePlaceholderSwitchesThemes) {
-    startOnHomeScreen();
-    ASSERT_TRUE(application->applicationDidFinishLaunching());
-    stage->step();
-    stage->pressKey(eng::KeyCode::KEY_P);
-    EXPECT_EQ(game()->getThemeId(), GAME_THEME_DARK);
-    auto* background = eng::Director::getInstance()->getRunningScene()->getChildByName("backgroundLayer");
-    EXPECT_EQ(background->getColor(), eng::Color3B(25, 29, 42));
-}
-
-TEST_F(GameApplicationTest, ThePlaceholdersPlayButtonFollowsTheThemeAndLeadsToTheBoard) {
+// Home to board and back, twice, as a player walks it.
+TEST_F(GameApplicationTest, TheHomeScreenLeadsToTheBoardAndTheBoardBackHome) {
     eng::FileUtils::getInstance().addSearchPath(PIP_TEST_RESOURCES_DIR);
+    ChallengeManager::destroyInstance();
     startOnHomeScreen();
     ASSERT_TRUE(application->applicationDidFinishLaunching());
+    for (int visit = 0; visit < 2; ++visit) {
+        stage->advance(1.0);
+        eng::Node* play = stage->findByTag(HomeScene::kPlayTag);
+        ASSERT_NE(play, nullptr) << "the sprite sheets are in " << PIP_TEST_RESOURCES_DIR;
+        stage->tap(play->getParent()->convertToWorldSpace(play->getPosition()));
+        stage->advance(0.5);
+        ASSERT_NE(stage->find("GameScene"), nullptr) << "visit " << visit;
+        stage->advance(1.5);
+        eng::Node* home = stage->find("homeButton");
+        ASSERT_NE(home, nullptr);
+        stage->tap(home->getParent()->convertToWorldSpace(home->getPosition()));
+        stage->advance(0.6);
+        ASSERT_NE(dynamic_cast<HomeScene*>(eng::Director::getInstance()->getRunningScene()), nullptr);
+    }
+    ChallengeManager::destroyInstance();
+}
+
+TEST_F(GameApplicationTest, TheThemeButtonSwitchesTheThemeAndTheBoardFollows) {
+    eng::FileUtils::getInstance().addSearchPath(PIP_TEST_RESOURCES_DIR);
+    ChallengeManager::destroyInstance();
+    startOnHomeScreen();
+    ASSERT_TRUE(application->applicationDidFinishLaunching());
+    stage->advance(1.0);
+    eng::Node* theme = stage->findByTag(HomeScene::kThemeTag);
+    ASSERT_NE(theme, nullptr);
+    stage->tap(theme->getParent()->convertToWorldSpace(theme->getPosition()));
     stage->step();
-    stage->pressKey(eng::KeyCode::KEY_P);
-    EXPECT_EQ(stage->findAll("play").size(), 1u) << "the button is made again in the new theme, not added twice";
-    eng::Node* play = stage->find("play");
-    ASSERT_NE(play, nullptr) << "the sprite sheets are in " << PIP_TEST_RESOURCES_DIR;
+    EXPECT_EQ(game()->getThemeId(), GAME_THEME_DARK);
+    eng::Scene* home = eng::Director::getInstance()->getRunningScene();
+    ASSERT_NE(dynamic_cast<HomeScene*>(home), nullptr) << "a fresh home screen";
+    EXPECT_EQ(home->getChildByName("backgroundLayer")->getColor(), eng::Color3B(25, 29, 42));
+    stage->advance(1.0);
+    eng::Node* play = stage->findByTag(HomeScene::kPlayTag);
     stage->tap(play->getParent()->convertToWorldSpace(play->getPosition()));
-    stage->step();
-    EXPECT_NE(stage->find("GameScene"), nullptr);
+    stage->advance(0.5);
+    eng::Node* board = stage->find("GameScene");
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->getChildByName("backgroundLayer")->getColor(), eng::Color3B(25, 29, 42));
+    ChallengeManager::destroyInstance();
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ TEST_F(RDialogTest, AWatchVideoResultAsksForTheFreeCoinsVideoAfterTheCallback) {
     EXPECT_EQ(game()->getVideoOption(), VIDEO_OPTION_FREE_COINS);
 }
 
-TEST_F(RDialogTest, AStoreResultReachesTheOwnersCallback) {
+TEST_F(RDialogTest, AStoreResultReachesTheOwnersCallbackThenOpensTheStore) {
     ProbeScene* scene = runProbe();
     std::vector<RDialog::D_EventType> results;
     ProbeDialog* dialog = makeDialog(scene, results);
@@ -170,9 +170,17 @@ TEST_F(RDialogTest, AStoreResultReachesTheOwnersCallback) {
     stage->advance(0.7);
     host->clearCalls();
     dialog->setDialogAction(RDialog::D_EVENT_STORE);
+    std::size_t storesWhenTold = 99;
+    dialog->setCloseCallback([&](RDialog::D_EventType result) {
+        results.push_back(result);
+        storesWhenTold = stage->findAll("ShopDialog").size();
+    });
     dialog->hide();
     stage->advance(0.6);
     EXPECT_EQ(results, std::vector<RDialog::D_EventType>{RDialog::D_EVENT_STORE});
+    EXPECT_EQ(storesWhenTold, 0u) << "the owner hears first";
+    ASSERT_NE(stage->find("ShopDialog"), nullptr) << "then the coins store opens on the same scene";
+    EXPECT_EQ(stage->find("ShopDialog")->getParent(), scene->getOverlayLayer());
     EXPECT_TRUE(host->getCalls().empty());
 }
 

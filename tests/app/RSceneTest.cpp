@@ -4,6 +4,7 @@
 #include "app/RLabel.h"
 #include "eng/Director.h"
 #include "eng/Label.h"
+#include "ui/PopUpMessage.h"
 
 namespace {
 
@@ -149,6 +150,17 @@ TEST_F(RSceneTest, TheBackKeyReachesTheSceneWhenNoDialogIsOpen) {
     scene->getOverlayLayer();
     stage->pressKey(eng::KeyCode::BACK);
     EXPECT_EQ(scene->backPresses, 2) << "an empty overlay";
+}
+
+TEST_F(RSceneTest, TheLevelUpBonusVideoOpensTheGiftPrompt) {
+    ProbeScene* scene = runProbe();
+    game()->sendCustomEvent(kEventVideoLevelUpBonus, true);
+    ASSERT_EQ(scene->getOverlayLayer()->getChildrenCount(), 1u);
+    auto* gift = dynamic_cast<PopUpMessage*>(scene->getOverlayLayer()->getChildren().front());
+    ASSERT_NE(gift, nullptr);
+    EXPECT_EQ(gift->getKind(), POPUP_GIFT_COINS);
+    EXPECT_TRUE(gift->getIsShown());
+    EXPECT_EQ(scene->events, std::vector<std::string>{kEventVideoLevelUpBonus}) << "and the scene hears it too";
 }
 
 TEST_F(RSceneTest, ChannelEventsReachTheSceneOnlyWhileItIsOnTheStage) {

@@ -88,7 +88,9 @@ TEST_F(SavedBoardTest, AGameLeftAfterThreeMovesComesBackAsItWas) {
     for (const auto& [index, record] : before) {
         EXPECT_EQ(cell(index).isAllocated, record.isAllocated) << index;
         EXPECT_EQ(cell(index).diceLevel, record.diceLevel) << index;
-        if (record.isAllocated) EXPECT_EQ(cell(index).diceType, record.diceType) << index;
+        if (record.isAllocated) {
+            EXPECT_EQ(cell(index).diceType, record.diceType) << index;
+        }
     }
     EXPECT_EQ(scene->getTrayDice(1)->getDiceLevel(), trayLevels[0]);
     EXPECT_EQ(scene->getTrayDice(2)->getDiceLevel(), trayLevels[1]);

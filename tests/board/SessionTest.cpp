@@ -325,7 +325,8 @@ TEST_F(SessionTest, LeavingCountsAsComingFromTheGameOnlyAfterThirtySeconds) {
         game()->setFromGameScreen(false);
         stage->advance(c.seconds);
         stage->pressKey(eng::KeyCode::BACK);
-        stage->advance(1);
+        stage->advance(11.0 / 24 + 0.05);  // just handed over: the home screen has not greeted yet
+        EXPECT_FALSE(isOnStage());
         EXPECT_EQ(game()->getFromGameScreen(), c.counted) << c.seconds << " s on the board";
     }
 }

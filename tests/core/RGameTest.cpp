@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <atomic>
 #include <cmath>
 #include <set>
@@ -183,6 +185,10 @@ TEST_F(RGameTest, TimeDifferences) {
     EXPECT_EQ(g->getTimeDifferenceInSecWithkey(keys::kLastClosedTime), 301);
     plain().setIntegerForKey(keys::kLastClosedTime, 0);
     EXPECT_EQ(g->getTimeDifferenceInSecWithkey(keys::kLastClosedTime), -1);
+    plain().setIntegerForKey(keys::kLastClosedTime, static_cast<int>(kStartTime + 50));
+    EXPECT_EQ(g->getTimeDifferenceInSecWithkey(keys::kLastClosedTime), -50) << "a clock set back";
+    plain().setIntegerForKey(keys::kLastClosedTime, INT_MIN);
+    EXPECT_EQ(g->getTimeDifferenceInSecWithkey(keys::kLastClosedTime), INT_MAX) << "a strange stored time";
 }
 
 TEST_F(RGameTest, ScreenShapes) {

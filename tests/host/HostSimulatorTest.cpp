@@ -8,6 +8,7 @@
 #include "HostSimulator.h"
 #include "core/StoredKeys.h"
 #include "eng/Application.h"
+#include "eng/Label.h"
 #include "eng/Scene.h"
 #include "host/HostBridge.h"
 
@@ -336,6 +337,35 @@ TEST_F(HostSimulatorTest, RatingAndSupportOpenTheirAddresses) {
     PCSupport();
     PCHandleGameExit();
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/rate", "mailto:help@example.org"}));
+}
+
+TEST_F(HostSimulatorTest, TheInstalledSimulatorShowsTheAddressesItWouldOpen) {
+    ASSERT_TRUE(addFont("OpenSans-Bold.ttf", "/usr/share/fonts/truetype/open-sans/OpenSans-Bold.ttf"));
+    std::string error;
+    ASSERT_TRUE(desktop::installHostSimulator({"log=off", "rate-url=https://example.org/rate"}, error)) << error;
+    auto* host = dynamic_cast<HostSimulator*>(eng::jni::JniHelper::getBackend());
+    ASSERT_NE(host, nullptr);
+    scene = eng::Scene::create();
+    stage->run(scene);
+
+    EXPECT_TRUE(eng::Application::openURL("https://corvantis.games/apps"));
+    stage->step();
+    ASSERT_TRUE(host->isPageShowing());
+    auto* address = dynamic_cast<eng::Label*>(stage->find("hostAddress"));
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->getString(), "https://corvantis.games/apps");
+    stage->tap({400, 400});
+    EXPECT_FALSE(host->isPageShowing()) << "a tap closes the page";
+
+    PCRateApp();
+    stage->step();
+    ASSERT_TRUE(host->isPageShowing()) << "the host's own pages show the same way";
+    EXPECT_EQ(static_cast<eng::Label*>(stage->find("hostAddress"))->getString(), "https://example.org/rate");
+    stage->pressKey(eng::KeyCode::BACK);
+    EXPECT_FALSE(host->isPageShowing()) << "the back key closes it too";
+
+    EXPECT_FALSE(eng::Application::openURL("javascript:alert(1)"));
+    EXPECT_FALSE(host->isPageShowing()) << "an address that fails the check shows nothing";
 }
 
 TEST_F(HostSimulatorTest, OtherClassesAreNotTheHost) {
