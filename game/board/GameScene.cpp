@@ -14,6 +14,7 @@
 #include "core/StoredKeys.h"
 #include "core/ThemeSelector.h"
 #include "eng/Actions.h"
+#include "eng/Application.h"
 #include "eng/Director.h"
 #include "eng/EventDispatcher.h"
 #include "eng/FileUtils.h"
@@ -113,9 +114,17 @@ constexpr const char* kGrenadeSound = "sounds/grenade.mp3";
 constexpr const char* kGrenadeParticles = "Particles/particle_grenade.plist";
 constexpr const char* kSevenGrenadeParticles = "Particles/particle_grenade7.plist";
 constexpr int kBlastParticleZ = 6;
+// The grenade hint: the slot blinks, the icon travels to the middle of the screen with a glow.
+constexpr float kHintBlinkSeconds = 0.6f;
+constexpr unsigned kHintBlinks = 5;
+constexpr const char* kHintGlowFrame = "button_2.png";
+constexpr float kHintGlowShift = 6;
+constexpr float kHintGlowScale = 1.5f;
+constexpr std::uint8_t kHintGlowOpacity = 200;
+constexpr float kHintTravelSeconds = 0.5f;
+constexpr float kHintEaseRate = 0.3f;
+constexpr float kHintGrow = 0.1f;
 constexpr float kHintPulseSeconds = 0.25f;
-constexpr float kHintPulseScale = 1.25f;
-constexpr unsigned kHintPulses = 4;
 constexpr std::uint8_t kRecoveryOverlayOpacity = 10;
 constexpr const char* kBonusFont = "OpenSans-ExtraBold.ttf";
 constexpr float kBonusFontSize = 80;
@@ -133,9 +142,25 @@ constexpr const char* kTutorialAnimationKey = "GS_TU_Animation";
 constexpr const char* kBonusLeaveKey = "GS_bonusLeave";
 constexpr const char* kPanelButtonKey = "GS_panelButton";
 constexpr const char* kRestartReturnKey = "GS_restartReturn";
-/// The tutorial's steps at which the trash and the grenade are allowed.
-constexpr int kTutorialTrashStep = 3;
-constexpr int kTutorialGrenadeStep = 4;
+
+// The tutorial.
+constexpr const char* kTutorialBoardFile = "tutorial/tutorial_1.plist";
+constexpr const char* kTutorialDotsKey = "TshowDotsAnimation";
+constexpr const char* kHandHintKey = "handDraggingAnimationStart";
+constexpr const char* kTutorialCompleteKey = "tutorialComplete";
+constexpr float kTutorialHandDelay = 11.0f / 12.0f;
+constexpr float kHandRestartDelay = 0.3f;
+constexpr float kSecondHintDelay = 1.0f;
+constexpr float kTrashHintDelay = 0.9f;
+constexpr float kTutorialCompleteDelay = 1.0f;
+constexpr float kHandInset = 50;
+constexpr float kHandStartDrop = 1.3f;
+constexpr float kHandTargetDrop = 1.1f;
+constexpr float kHandBelowBin = 65;
+constexpr float kHandGrenadeInset = 35;
+constexpr float kHandBelowGrenade = 110;
+constexpr float kHandGrenadeShift = 20;
+constexpr float kHandGrenadeTilt = 30;
 
 std::string cohortText(const RGame* game) { return "cohort_" + std::to_string(game->getCohort()); }
 
@@ -322,10 +347,106 @@ void GameScene::buildHud() {
 }
 
 void GameScene::readTutorialGame() {
-    // The scripted first game is not on the board yet; a first-time player plays a normal game,
-    // and the tutorial counts as done so that scores and saves work as for everybody else.
-    game->completeTutorial();
-    readSavedGameProgress();
+    currentScore = 0;
+    tutorialStep = board::TUTORIAL_PLACE_LEFT;
+    isTutorialGame = true;
+    bool isTrayRestored[2] = {false, false};
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    const std::string text = files.getStringFromFile(files.fullPathForFilename(kTutorialBoardFile));
+    if (std::optional<board::SavedGame> board = board::savedGameFromPlistText(text))
+        restoreSavedGame(*board, isTrayRestored, false);
+    for (int box = 0; box < 2; ++box)
+        if (trayDice[box] && !isTrayRestored[box])
+            trayDice[box]->randomDice(getDiceDetailsInGrid(), false, DICE_TYPE_NONE, DICE_LEVEL_NONE);
+    isGameFinished = false;
+    hud.getScoreCounter().show(0);
+
+    // The hint texts are written in English; elsewhere the hand and the marker guide alone.
+    tutorial.attach(hud.getHintLabel(), hud.getHand(), gridLayer, eng::Application::getCurrentLanguageCode() == "en");
+    tutorial.showHint(board::tutorialRuleFor(tutorialStep).hint, 0, false);
+    tutorialTargetCell = board::tutorialRuleFor(tutorialStep).targetCell;
+    tutorial.placeMarker(getCellSprite(tutorialTargetCell)->getPosition());
+    boardEntranceAnimation();
+    handHintRunning = true;
+    scheduleOnce([this](float) { handDraggingAnimationStart(); }, kTutorialHandDelay, kHandHintKey);
+}
+
+void GameScene::tutorialProgress() {
+    handDraggingAnimationStop();
+    if (!game->getTutorial()) return;
+    switch (tutorialStep) {
+        case -board::TUTORIAL_PLACE_LEFT:
+            tutorialStep = board::TUTORIAL_PLACE_RIGHT;
+            tutorialTargetCell = board::tutorialRuleFor(tutorialStep).targetCell;
+            tutorial.placeMarker(getCellSprite(tutorialTargetCell)->getPosition());
+            if (trayDice[0]) trayDice[0]->applyFadeAnimation();
+            if (trayDice[1]) trayDice[1]->removeAllAnimation();
+            tutorial.showHint(board::tutorialRuleFor(tutorialStep).hint, kSecondHintDelay, false);
+            break;
+        case -board::TUTORIAL_PLACE_RIGHT:
+            tutorialStep = board::TUTORIAL_TRASH;
+            tutorialTargetCell = -1;
+            tutorial.removeMarker();
+            for (const auto& dice : trayDice)
+                if (dice) dice->removeAllAnimation();
+            tutorial.fadeHintOut();
+            tutorial.showHint(board::tutorialRuleFor(tutorialStep).hint, kTrashHintDelay, true);
+            break;
+        case -board::TUTORIAL_TRASH:
+            tutorialStep = board::TUTORIAL_GRENADE;
+            tutorialTargetCell = board::tutorialRuleFor(tutorialStep).targetCell;
+            tutorial.showHint(board::tutorialRuleFor(tutorialStep).hint, 0, true);
+            break;
+        case -board::TUTORIAL_GRENADE:
+            tutorial.fadeHintOut();
+            scheduleOnce([this](float) { tutorialComplete(); }, kTutorialCompleteDelay, kTutorialCompleteKey);
+            return;
+        default: break;
+    }
+    handHintRunning = true;
+    scheduleOnce([this](float) { handDraggingAnimationStart(); }, kHandRestartDelay, kHandHintKey);
+}
+
+void GameScene::handDraggingAnimationStart() {
+    if (!handHintRunning || !isTutorialGame) return;
+    const float d = cellDiceSize;
+    auto towardTarget = [&](float dx) {
+        eng::Sprite* target = getCellSprite(tutorialTargetCell);
+        if (!target) return eng::Vec2(trayLeftX, trayY);
+        const eng::Vec2 world = gridLayer->convertToWorldSpace(target->getPosition()) + eng::Vec2(dx, -kHandTargetDrop * d);
+        return boardLayer->convertToNodeSpace(world);
+    };
+    board::HandPath path;
+    switch (tutorialStep) {
+        case board::TUTORIAL_PLACE_LEFT:
+            path = {{trayLeftX + kHandInset, trayY - kHandStartDrop * d}, towardTarget(kHandInset)};
+            break;
+        case board::TUTORIAL_PLACE_RIGHT:
+            path = {{trayRightX + kHandInset, trayY - kHandStartDrop * d}, towardTarget(kHandInset)};
+            break;
+        case board::TUTORIAL_TRASH:
+            path = {{trayLeftX + kHandInset, trayY - kHandStartDrop * d},
+                    {trash.getTrashX() + kHandInset, trash.getBinY() - kHandBelowBin}};
+            break;
+        case board::TUTORIAL_GRENADE:
+            path = {{grenadeHomePoint.x - kHandGrenadeInset, grenadeHomePoint.y - kHandBelowGrenade}, towardTarget(0),
+                    kHandGrenadeShift, kHandGrenadeTilt};
+            break;
+        default: return;
+    }
+    tutorial.startHand(path);
+}
+
+void GameScene::handDraggingAnimationStop() {
+    handHintRunning = false;
+    unschedule(kHandHintKey);
+    tutorial.stopHand(eng::Vec2(trayLeftX + kHandInset, trayY));
+}
+
+void GameScene::restartHandHintSoon() {
+    if (!isTutorialGame) return;
+    handHintRunning = true;
+    scheduleOnce([this](float) { handDraggingAnimationStart(); }, kHandRestartDelay, kHandHintKey);
 }
 
 void GameScene::readSavedGameProgress() {
@@ -333,7 +454,7 @@ void GameScene::readSavedGameProgress() {
     bool isTrayRestored[2] = {false, false};
     if (savedGame.hasFolder()) {
         if (std::optional<board::SavedGame> saved = savedGame.read()) {
-            restoreSavedGame(*saved, isTrayRestored);
+            restoreSavedGame(*saved, isTrayRestored, true);
             eng::ValueMap params;
             params["score"] = eng::Value(currentScore);
             params["xp"] = eng::Value(game->getPlayerXp());
@@ -353,12 +474,14 @@ void GameScene::readSavedGameProgress() {
     startGame();
 }
 
-void GameScene::restoreSavedGame(const board::SavedGame& saved, bool isTrayRestored[2]) {
-    if (saved.score) currentScore = *saved.score;
-    if (saved.watchVideoChance) lastChanceAvailable = *saved.watchVideoChance;
-    if (saved.grenadeTutorialShown) grenadeHintShown = *saved.grenadeTutorialShown;
-    if (saved.totalClearedCell) totalClearedCell = *saved.totalClearedCell;
-    if (saved.xp) gameMoves = *saved.xp;
+void GameScene::restoreSavedGame(const board::SavedGame& saved, bool isTrayRestored[2], bool withCounters) {
+    if (withCounters) {
+        if (saved.score) currentScore = *saved.score;
+        if (saved.watchVideoChance) lastChanceAvailable = *saved.watchVideoChance;
+        if (saved.grenadeTutorialShown) grenadeHintShown = *saved.grenadeTutorialShown;
+        if (saved.totalClearedCell) totalClearedCell = *saved.totalClearedCell;
+        if (saved.xp) gameMoves = *saved.xp;
+    }
     for (const auto& [index, savedCell] : saved.cells) {
         if (!board::isValidCellIndex(savedCell.tag)) continue;
         DiceElement* dice = nullptr;
@@ -395,9 +518,9 @@ void GameScene::boardEntranceAnimation() {
         image->setScale(0);
         image->runAction(eng::Sequence::create(eng::DelayTime::create(kEntranceDelay), board::createGrowSteps(kCellRestScale)));
     }
-    auto grow = [](DiceElement* dice, float restScale) {
-        dice->setScale(0);
-        dice->runAction(eng::Sequence::create(eng::DelayTime::create(kEntranceDelay), board::createGrowSteps(restScale)));
+    auto grow = [](eng::Node* node, float restScale) {
+        node->setScale(0);
+        node->runAction(eng::Sequence::create(eng::DelayTime::create(kEntranceDelay), board::createGrowSteps(restScale)));
     };
     for (const auto& [index, cell] : gridCells)
         if (cell.dice) grow(cell.dice, cellDiceSize / widthOf(cell.dice));
@@ -410,11 +533,17 @@ void GameScene::boardEntranceAnimation() {
             for (const auto& dice : trayDice)
                 if (dice) dice->showAllDots(false);
         },
-        kEntranceDotsDelay, kShowDotsKey);
-    hud.slideIn(0);
+        kEntranceDotsDelay, isTutorialGame ? kTutorialDotsKey : kShowDotsKey);
     trash.slideIn(0);
     grenade.slideIn(0);
-    game->currentScoreReport(currentScore, false, false);
+    if (isTutorialGame) {
+        // The first game shows only the board: the HUD stays out of sight.
+        if (eng::ImageView* marker = tutorial.getMarker()) grow(marker, trayDiceScale);
+        if (trayDice[1]) trayDice[1]->applyFadeAnimation();
+    } else {
+        hud.slideIn(0);
+        game->currentScoreReport(currentScore, false, false);
+    }
     playBoardSound(kBoardLoadSound);
 }
 
@@ -489,15 +618,25 @@ bool GameScene::onTouchBeganItems(eng::Touch* touch, eng::Event*) {
     if (isTouchActive) return false;
 
     const eng::Vec2 touchInBoard = boardLayer->convertToNodeSpace(touch->getLocation());
-    for (const auto& dice : trayDice)
-        if (dice && pickUpTrayDice(dice, touchInBoard)) return true;
+    const board::TutorialStepRule& rule = board::tutorialRuleFor(tutorialStep);
+    for (int box = 0; box < 2; ++box) {
+        if (!trayDice[box]) continue;
+        if (isTutorialGame && !(box == 0 ? rule.allowsLeftDice : rule.allowsRightDice)) continue;
+        if (pickUpTrayDice(trayDice[box], touchInBoard)) {
+            if (isTutorialGame) handDraggingAnimationStop();
+            return true;
+        }
+    }
     return pickUpGrenade(touchInBoard);
 }
 
 bool GameScene::pickUpGrenade(const eng::Vec2& touchInBoard) {
     eng::Sprite* icon = grenade.getIcon();
     if (!icon || !grown(icon->getBoundingBox(), kPickUpMargin).containsPoint(touchInBoard)) return false;
-    if (isTutorialGame && tutorialStep != kTutorialGrenadeStep) return false;
+    if (isTutorialGame) {
+        if (!board::tutorialRuleFor(tutorialStep).allowsGrenade) return false;
+        handDraggingAnimationStop();
+    }
     isGrenadeDragging = true;
     const float lift = icon->getContentSize().height / 2 + kLiftAboveFinger;
     icon->runAction(eng::MoveTo::create(kGrenadeLiftSeconds, eng::Vec2(touchInBoard.x, touchInBoard.y + lift)));
@@ -623,7 +762,7 @@ void GameScene::onTouchEndItems(eng::Touch* touch, eng::Event*) {
     if (!heldDice) return;
 
     if (isDiceOverTrash) {
-        if (isTutorialGame && tutorialStep != kTutorialTrashStep) {
+        if (isTutorialGame && tutorialStep != board::TUTORIAL_TRASH) {
             refuseTrashInTutorial();
             return;
         }
@@ -640,13 +779,15 @@ void GameScene::onTouchEndItems(eng::Touch* touch, eng::Event*) {
     heldDice->setScale(trayDiceScale);
     const eng::Vec2 inGrid = boardToGrid(heldDice->getPosition());
     const int cellIndex = board::cellIndexAtPoint(inGrid);
+    // In the tutorial a die goes only where the step points (and nowhere in the trash step).
     const bool isAccepted = cellIndex >= 0 && cellSprites[cellIndex]->getBoundingBox().containsPoint(inGrid) &&
-                            !gridCells[cellIndex].isAllocated;
+                            !gridCells[cellIndex].isAllocated && (!isTutorialGame || cellIndex == tutorialTargetCell);
     if (isAccepted) {
         dropHeldDice(cellIndex);
     } else {
         playBoardSound(kClickSound);
         sendHeldDiceBack();
+        restartHandHintSoon();
     }
     if (isDiceOverTrash) resetDiceOverTrash();
 }
@@ -658,6 +799,7 @@ void GameScene::refuseTrashInTutorial() {
     trash.stopTrashButtonAnimation();
     isDiceOverTrash = false;
     sendHeldDiceBack();
+    restartHandHintSoon();
 }
 
 void GameScene::dropGrenade() {
@@ -667,7 +809,12 @@ void GameScene::dropGrenade() {
     const int index = occupiedCellUnderGrenade(boardToGrid(icon->getPosition()), false);
     if (index >= 0 && game->getCoinsCount() >= board::GrenadeControl::kPrice) {
         diceToGrenadeAction(gridCells[index]);
-        if (!isTutorialGame) game->deductCoinsCount(board::GrenadeControl::kPrice);
+        if (!isTutorialGame) {
+            game->deductCoinsCount(board::GrenadeControl::kPrice);
+        } else {
+            tutorialStep = -board::TUTORIAL_GRENADE;
+            tutorialProgress();
+        }
         isGrenadeDragging = false;
         icon->setLocalZOrder(0);
         icon->runAction(eng::Sequence::create(eng::FadeTo::create(kGrenadeFadeSeconds, 0),
@@ -681,6 +828,7 @@ void GameScene::dropGrenade() {
     isGrenadeDragging = false;
     icon->setLocalZOrder(0);
     icon->runAction(eng::MoveTo::create(kSendBackSeconds, grenadeHomePoint));
+    restartHandHintSoon();
 }
 
 void GameScene::tapToClearAt(const eng::Vec2& world) {
@@ -750,7 +898,13 @@ void GameScene::dropHeldDice(int cellIndex) {
     heldDice = nullptr;
     sessionXp = board::saturatingAdd(sessionXp, 1);
     gameMoves = board::saturatingAdd(gameMoves, 1);
-    game->setPlayerXp(sessionXp);
+    if (isTutorialGame) {
+        // The tutorial's placements earn no experience; they finish their step.
+        tutorialStep = -tutorialStep;
+        tutorial.fadeHintOut();
+    } else {
+        game->setPlayerXp(sessionXp);
+    }
     if (hasDeferredMoveEnd) {
         hasDeferredMoveEnd = false;
         mergeScores = deferredMoveScores;
@@ -1044,7 +1198,10 @@ void GameScene::coinCountUpdate() {
 // The per-move check.
 
 bool GameScene::checkGameOverCondition() {
-    if (isTutorialGame) return false;
+    if (isTutorialGame) {
+        tutorialProgress();
+        return false;
+    }
     const int emptyCells = board::countEmptyCells(gridCells);
     const bool isFull = emptyCells == 0;
     if (emptyCells == kGrenadeHintEmptyCells && !game->getUserDataBoolForKey(keys::kGrenadeUsed, false) &&
@@ -1082,13 +1239,51 @@ bool GameScene::checkGameOverCondition() {
 }
 
 void GameScene::grenadeTutorialAnimation() {
-    // The hint: the grenade calls attention to itself with a few pulses.
+    const ThemeProperty theme = game->getSEL_ThemeProperty();
+    if (eng::ImageView* slot = grenade.getSlot())
+        slot->runAction(eng::Repeat::create(eng::Sequence::create(eng::TintTo::create(kHintBlinkSeconds, theme.color5),
+                                                                  eng::TintTo::create(kHintBlinkSeconds, theme.color4)),
+                                            kHintBlinks));
     eng::Sprite* icon = grenade.getIcon();
     if (!icon || isGrenadeDragging) return;
-    icon->runAction(eng::Repeat::create(
-        eng::Sequence::create(eng::ScaleTo::create(kHintPulseSeconds, buttonScale * kHintPulseScale),
-                              eng::ScaleTo::create(kHintPulseSeconds, buttonScale)),
-        kHintPulses));
+    icon->setLocalZOrder(kGrenadeDragZ);
+    const eng::Vec2 middle = boardLayer->convertToNodeSpace(eng::Vec2(visibleSize.width / 2, visibleSize.height / 2));
+    if (eng::Sprite* glow = eng::Sprite::createWithSpriteFrameName(kHintGlowFrame)) {
+        const eng::Vec2 glowHome = grenadeHomePoint + eng::Vec2(kHintGlowShift, 0);
+        glow->setColor(theme.color5);
+        glow->setScale(kHintGlowScale);
+        glow->setOpacity(kHintGlowOpacity);
+        glow->setPosition(glowHome);
+        boardLayer->addChild(glow, kGrenadeDragZ - 1);
+        glow->runAction(eng::Sequence::create(
+            eng::EaseIn::create(eng::MoveTo::create(kHintTravelSeconds, middle + eng::Vec2(kHintGlowShift, 0)), kHintEaseRate),
+            eng::DelayTime::create(kHintTravelSeconds),
+            eng::EaseOut::create(eng::MoveTo::create(kHintTravelSeconds, glowHome), kHintEaseRate), eng::RemoveSelf::create()));
+    }
+    const float s = buttonScale;
+    icon->runAction(eng::Sequence::create(
+        eng::Spawn::create(eng::EaseIn::create(eng::MoveTo::create(kHintTravelSeconds, middle), kHintEaseRate),
+                           eng::ScaleTo::create(kHintTravelSeconds, s + kHintGrow)),
+        eng::ScaleTo::create(kHintPulseSeconds, s + 2 * kHintGrow), eng::ScaleTo::create(kHintPulseSeconds, s + kHintGrow),
+        eng::Spawn::create(eng::EaseOut::create(eng::MoveTo::create(kHintTravelSeconds, grenadeHomePoint), kHintEaseRate),
+                           eng::ScaleTo::create(kHintTravelSeconds, s)),
+        eng::CallFunc::create([icon] { icon->setLocalZOrder(0); })));
+}
+
+void GameScene::tutorialComplete() {
+    isResultPanelShown = true;
+    getOverlayLayer()->removeAllChildrenWithCleanup(true);
+    game->completeTutorial();
+    // The end panel with its falling title is still to come; this one already plays the game.
+    if (StandInDialog* panel = StandInDialog::create(this, "Great Work!", "Tutorial complete. Let's play the real game!")) {
+        panel->setName("tutorialPanel");
+        panel->setClosesOnBackKey(false);
+        panel->setCloseButtonTitle("Play Game!");
+        panel->setCloseCallback([this](RDialog::D_EventType) { afterPanelButton(kPlayGameTag); });
+        panel->show();
+    }
+    playBoardSound(kBlastSound);
+    PCTrackEvent("tutorial_completed", "", 1);
 }
 
 void GameScene::saveTheGameProgress() {
@@ -1484,6 +1679,10 @@ void GameScene::diceToTrashAction(int boxNumber) {
     }
     trackPowerUpUse("hint_trash", game->getCoinsCount());
     playBoardSound(kTrashSound);
+    if (isTutorialGame) {
+        tutorialStep = -board::TUTORIAL_TRASH;
+        tutorialProgress();
+    }
 }
 
 void GameScene::diceToGrenadeAction(GameGridCell cell) {

@@ -19,6 +19,7 @@
 #include "board/SavedGameFile.h"
 #include "board/TapToClearOverlay.h"
 #include "board/TrashCan.h"
+#include "board/TutorialGuide.h"
 #include "eng/Event.h"
 #include "eng/EventListener.h"
 #include "eng/ParticleSystem.h"
@@ -86,8 +87,16 @@ public:
     virtual void saveTheGameProgress();
     /// Restores the unfinished game, or starts a fresh one, then plays the entrance.
     virtual void readSavedGameProgress();
-    /// Starts the scripted first game.
+    /// Starts the scripted first game: the tutorial board, step 1, the hint, the marker and the hand.
     virtual void readTutorialGame();
+    /// Takes in the tutorial step the player has just done and moves on to the next.
+    void tutorialProgress();
+    /// Starts the hand's drag of the current tutorial step (while the hint may run).
+    void handDraggingAnimationStart();
+    /// Stops the hand and keeps it from starting again until the next step.
+    void handDraggingAnimationStop();
+    /// Shows the tutorial's end panel.
+    void tutorialComplete();
     /// The one handler of the HUD's and the panels' buttons, by the sender's tag.
     void buttonTouchEvent(eng::Ref* sender, eng::Widget::TouchEventType type);
     /// Does nothing: every button goes through buttonTouchEvent.
@@ -166,6 +175,10 @@ public:
     bool getIsGrenadeDragging() const { return isGrenadeDragging; }
     bool getSkipHomeAd() const { return skipHomeAd; }
     bool getInterstitialPopupPending() const { return interstitialPopupPending; }
+    bool getIsTutorialGame() const { return isTutorialGame; }
+    int getTutorialStep() const { return tutorialStep; }
+    int getTutorialTargetCell() const { return tutorialTargetCell; }
+    const board::TutorialGuide& getTutorial() const { return tutorial; }
     board::BoardHud& getHud() { return hud; }
     const board::TrashCan& getTrash() const { return trash; }
     const board::GrenadeControl& getGrenade() const { return grenade; }
@@ -222,7 +235,8 @@ private:
     void buildGrid();
     void buildTray();
     void startGame();
-    void restoreSavedGame(const board::SavedGame& saved, bool isTrayRestored[2]);
+    void restoreSavedGame(const board::SavedGame& saved, bool isTrayRestored[2], bool withCounters);
+    void restartHandHintSoon();
     DiceElement* makeGridDice(int cellIndex, DICE_TYPE type, DICE_LEVEL level, bool showsDots);
     void boardEntranceAnimation();
     void buildHud();
@@ -300,6 +314,9 @@ private:
     int tapToClearTotal = 7;
     bool isTutorialGame = false;
     int tutorialStep = 0;
+    int tutorialTargetCell = -1;
+    bool handHintRunning = false;
+    board::TutorialGuide tutorial;
     /// Set once the exit animation has begun: the board takes no more input.
     bool isLeaving = false;
 

@@ -115,10 +115,11 @@ TEST_F(GameApplicationTest, ALongAbsenceStartsANewAdSession) {
     }
 }
 
-// Home to board and back, twice, as a player walks it.
+// Home to board and back, twice, as a returning player walks it.
 TEST_F(GameApplicationTest, TheHomeScreenLeadsToTheBoardAndTheBoardBackHome) {
     eng::FileUtils::getInstance().addSearchPath(PIP_TEST_RESOURCES_DIR);
     ChallengeManager::destroyInstance();
+    game()->completeTutorial();
     startOnHomeScreen();
     ASSERT_TRUE(application->applicationDidFinishLaunching());
     for (int visit = 0; visit < 2; ++visit) {

@@ -115,6 +115,7 @@ void BoardFixture::startBoard() {
     addBoardFrames();
     if (usesFreshProfile && !profile) profile = std::make_unique<eng::testing::ScratchFolder>("pip-board-profile");
     prepareGame(theme, profile ? profile->folder() : std::string());
+    RGame::getInstance()->setTutorial(startsTutorial);
     // Every board starts fresh unless the test keeps the last board's saved game to restore it.
     if (!keepsSavedGame) board::SavedGameFile().remove();
     eng::random::seed(kSeed);

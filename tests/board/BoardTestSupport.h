@@ -86,6 +86,8 @@ protected:
     bool usesFreshProfile = false;
     /// The next startBoard() restores the saved game the last board left (off: a fresh game).
     bool keepsSavedGame = false;
+    /// The board runs the tutorial (the player is new); off: a player who has done it.
+    bool startsTutorial = false;
     std::unique_ptr<eng::testing::ScratchFolder> profile;
     RecordingGameScene* scene = nullptr;
     eng::Vec2 finger;
