@@ -6,10 +6,16 @@
 //
 //   pip_replay --script FILE --seed N --data-dir DIR [--resources DIR] [--report FILE]
 //
-// The script is the desktop program's (see eng/ScriptDriver.h) with two more commands:
+// The script is the desktop program's (see eng/ScriptDriver.h) with three more commands:
 //   place BOX CELL   drag tray die BOX (1 left, 2 right) onto grid cell CELL (column + 6 * row,
 //                    row 0 at the bottom), let go, and wait until the move's merges have played
 //   print board      the board, the tray and the game's counters
+//   print exact      every node's position, scale, rotation and opacity, to the last bit
+//
+// A move's line ends with a digest of the exact state of every frame it took, so that an
+// animation that runs a rounding apart on another processor shows, though it ends on its target.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -25,6 +31,7 @@
 #include "board/GameScene.h"
 #include "core/RGame.h"
 #include "eng/Director.h"
+#include "eng/Node.h"
 #include "eng/FileUtils.h"
 #include "eng/HeadlessStage.h"
 #include "eng/JniHelper.h"
@@ -98,6 +105,24 @@ std::string argumentText(const eng::jni::Argument& argument) {
     return out.str();
 }
 
+// One node and its children: position, scale, rotation and opacity, floats to the last bit.
+void describeExactly(const eng::Node& node, int depth, std::string& out) {
+    char line[256];
+    std::snprintf(line, sizeof line, "%*s%a %a %a %a %a %a %d\n", depth * 2, "", node.getPositionX(),
+                  node.getPositionY(), node.getScaleX(), node.getScaleY(), node.getRotation(),
+                  node.getContentSize().width, static_cast<int>(node.getOpacity()));
+    out += line;
+    for (const eng::Node* child : node.getChildren()) describeExactly(*child, depth + 1, out);
+}
+
+// FNV-1a over the frames of a move.
+struct Digest {
+    std::uint64_t value = 14695981039346656037ull;
+    void add(const std::string& text) {
+        for (unsigned char c : text) value = (value ^ c) * 1099511628211ull;
+    }
+};
+
 /// Plays the script and writes the report.
 class Replay {
 public:
@@ -161,8 +186,14 @@ private:
             }
             return place(box, cell, number);
         }
-        if (command == "print" && (in >> what) && what == "board") {
-            printBoard();
+        if (command == "print" && (in >> what) && (what == "board" || what == "exact")) {
+            if (what == "board") {
+                printBoard();
+            } else if (const eng::Node* scene = eng::Director::getInstance()->getRunningScene()) {
+                std::string text;
+                describeExactly(*scene, 0, text);
+                out << text;
+            }
             return true;
         }
         return driver.runLine(rawLine, number);
@@ -181,9 +212,20 @@ private:
 
         // A player's drag: down on the die, a lift, then a few frames of moves that bring the held
         // die's centre onto the cell, a rest there long enough for the preview, and up.
+        Digest frames;
+        int frameCount = 0;
+        auto runFrames = [&](double seconds) {
+            for (double left = seconds; left > 1e-9; left -= eng::HeadlessStage::kFrame) {
+                stage.advance(std::min(left, eng::HeadlessStage::kFrame));
+                std::string text;
+                describeExactly(*scene, 0, text);
+                frames.add(text);
+                ++frameCount;
+            }
+        };
         eng::Vec2 finger = scene->getBoardLayer()->convertToWorldSpace(dice->getPosition());
         stage.touchDown(finger);
-        stage.advance(0.25);
+        runFrames(0.25);
         constexpr int kSteps = 8;
         for (int step = 0; step < kSteps + 2; ++step) {
             const DiceElement* held = scene->getHeldDice();
@@ -192,15 +234,15 @@ private:
             const int left = std::max(1, kSteps - step);
             finger = finger + (target - at) / static_cast<float>(left);
             stage.touchMove(finger);
-            stage.step();
+            runFrames(eng::HeadlessStage::kFrame);
         }
-        stage.advance(0.4);
+        runFrames(0.4);
         stage.touchUp(finger);
-        stage.step();
+        runFrames(eng::HeadlessStage::kFrame);
 
         double waited = 0;
         while (scene->getResolvingMoveCount() > 0 && waited < kMoveTimeLimit) {
-            stage.step();
+            runFrames(eng::HeadlessStage::kFrame);
             waited += eng::HeadlessStage::kFrame;
         }
         const auto& endCell = scene->getGridCells().at(cellIndex);
@@ -213,7 +255,10 @@ private:
         const bool wasPlaced = scene->getGameMoves() == movesBefore + 1;
         movesBefore = scene->getGameMoves();
         if (!wasPlaced) {
-            out << ": not placed\n";
+            char digest[64];
+            std::snprintf(digest, sizeof digest, ": not placed, %d frames digest %016llx\n", frameCount,
+                          static_cast<unsigned long long>(frames.value));
+            out << digest;
             return true;
         }
         const std::vector<int>& scores = scene->getMergeScores();
@@ -225,7 +270,10 @@ private:
             const DiceElement* next = scene->getTrayDice(tray);
             out << ' ' << (next ? diceText(next->getDiceType(), next->getDiceLevel()) : std::string("none"));
         }
-        out << '\n';
+        char digest[64];
+        std::snprintf(digest, sizeof digest, ", %d frames digest %016llx\n", frameCount,
+                      static_cast<unsigned long long>(frames.value));
+        out << digest;
         return true;
     }
 
