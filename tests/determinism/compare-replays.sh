@@ -45,7 +45,8 @@ else
   status=1
 fi
 # Every file either game left behind, by its path in the data folder.
-files=$( (cd "$work/a/data" && find . -type f; cd "$work/b/data" && find . -type f) | sed 's|^\./||' | sort -u)
+files=$( (cd "$work/a/data" && find . -type f); (cd "$work/b/data" && find . -type f) )
+files=$(sed 's|^\./||' <<<"$files" | sort -u)
 if [[ -z "$files" ]]; then
   echo "data folder: no files written"
   status=1
