@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -155,12 +156,7 @@ public:
             }
             out << '\n';
         }
-        out << "tray:";
-        for (int box = 1; box <= 2; ++box) {
-            const DiceElement* dice = scene->getTrayDice(box);
-            out << ' ' << (dice ? diceText(dice->getDiceType(), dice->getDiceLevel()) : std::string("none"));
-        }
-        out << '\n';
+        out << "tray:" << trayText(*scene) << '\n';
         RGame* game = RGame::getInstance();
         out << "moves " << scene->getGameMoves() << ", merges " << merges << ", session xp " << scene->getSessionXp()
             << ", game over " << (scene->getIsGameFinished() ? "yes" : "no") << '\n';
@@ -199,87 +195,109 @@ private:
         return driver.runLine(rawLine, number);
     }
 
-    bool place(int box, int cellIndex, int number) {
-        GameScene* scene = board();
-        DiceElement* dice = scene ? scene->getTrayDice(box) : nullptr;
-        if (!dice) {
-            out << "script line " << number << ": no tray die " << box << " to place\n";
-            return false;
+    // Runs `seconds` of frames one by one and adds the exact state of each to the move's digest.
+    void runFrames(double seconds) {
+        const eng::Node* scene = eng::Director::getInstance()->getRunningScene();
+        for (double left = seconds; left > 1e-9; left -= eng::HeadlessStage::kFrame) {
+            stage.advance(std::min(left, eng::HeadlessStage::kFrame));
+            std::string text;
+            if (scene) describeExactly(*scene, 0, text);
+            frames.add(text);
+            ++frameCount;
         }
-        const std::string placed = diceText(dice->getDiceType(), dice->getDiceLevel());
-        const auto cellIt = scene->getGridCells().find(cellIndex);
-        const eng::Vec2 target = scene->getGridLayer()->convertToWorldSpace(cellIt->second.midPoint);
+    }
 
-        // A player's drag: down on the die, a lift, then a few frames of moves that bring the held
-        // die's centre onto the cell, a rest there long enough for the preview, and up.
-        Digest frames;
-        int frameCount = 0;
-        auto runFrames = [&](double seconds) {
-            for (double left = seconds; left > 1e-9; left -= eng::HeadlessStage::kFrame) {
-                stage.advance(std::min(left, eng::HeadlessStage::kFrame));
-                std::string text;
-                describeExactly(*scene, 0, text);
-                frames.add(text);
-                ++frameCount;
-            }
-        };
-        eng::Vec2 finger = scene->getBoardLayer()->convertToWorldSpace(dice->getPosition());
+    // A player's drag of what `held` gives while the finger is down: down at `from` (world
+    // points), a lift, a few frames of moves that bring its centre onto `target`, a rest there
+    // long enough for the preview, and up.
+    void drag(eng::Vec2 from, eng::Vec2 target, const std::function<const eng::Node*()>& held) {
+        constexpr int kSteps = 8;
+        eng::Vec2 finger = from;
         stage.touchDown(finger);
         runFrames(0.25);
-        constexpr int kSteps = 8;
         for (int step = 0; step < kSteps + 2; ++step) {
-            const DiceElement* held = scene->getHeldDice();
-            if (!held) break;
-            const eng::Vec2 at = scene->getBoardLayer()->convertToWorldSpace(held->getPosition());
-            const int left = std::max(1, kSteps - step);
-            finger = finger + (target - at) / static_cast<float>(left);
+            const eng::Node* node = held();
+            if (!node || !node->getParent()) break;
+            const eng::Vec2 at = node->getParent()->convertToWorldSpace(node->getPosition());
+            finger = finger + (target - at) / static_cast<float>(std::max(1, kSteps - step));
             stage.touchMove(finger);
             runFrames(eng::HeadlessStage::kFrame);
         }
         runFrames(0.4);
         stage.touchUp(finger);
         runFrames(eng::HeadlessStage::kFrame);
+    }
 
+    // Waits for the move's merges to play out; false when they are still going after the limit.
+    bool settle(const GameScene& scene) {
         double waited = 0;
-        while (scene->getResolvingMoveCount() > 0 && waited < kMoveTimeLimit) {
+        while (scene.getResolvingMoveCount() > 0 && waited < kMoveTimeLimit) {
             runFrames(eng::HeadlessStage::kFrame);
             waited += eng::HeadlessStage::kFrame;
         }
-        const auto& endCell = scene->getGridCells().at(cellIndex);
+        return scene.getResolvingMoveCount() == 0;
+    }
+
+    // Ends a move's line with the frames it took and their digest, and starts the next digest.
+    void endMoveLine() {
+        char text[64];
+        std::snprintf(text, sizeof text, ", %d frames digest %016llx\n", frameCount,
+                      static_cast<unsigned long long>(frames.value));
+        out << text;
+        frames = Digest();
+        frameCount = 0;
+    }
+
+    std::string trayText(const GameScene& scene) const {
+        std::string text;
+        for (int box = 1; box <= 2; ++box) {
+            const DiceElement* dice = scene.getTrayDice(box);
+            text += ' ' + (dice ? diceText(dice->getDiceType(), dice->getDiceLevel()) : std::string("none"));
+        }
+        return text;
+    }
+
+    bool place(int box, int cellIndex, int number) {
+        GameScene* scene = board();
+        DiceElement* dice = scene ? scene->getTrayDice(box) : nullptr;
+        const auto cell = scene ? scene->getGridCells().find(cellIndex) : board::GridCells::const_iterator();
+        if (!dice || cell == scene->getGridCells().end()) {
+            out << "script line " << number << ": no tray die " << box << " or no cell " << cellIndex << " to place it on\n";
+            return false;
+        }
+        const std::string placed = diceText(dice->getDiceType(), dice->getDiceLevel());
+        drag(scene->getBoardLayer()->convertToWorldSpace(dice->getPosition()),
+             scene->getGridLayer()->convertToWorldSpace(cell->second.midPoint), [scene] { return scene->getHeldDice(); });
+        const bool isSettled = settle(*scene);
+
         ++moveNumber;
         out << "move " << moveNumber << ": " << placed << " from box " << box << " onto cell " << cellIndex;
-        if (scene->getResolvingMoveCount() > 0) {
+        if (!isSettled) {
             out << ": still merging after " << kMoveTimeLimit << " s\n";
             return false;
         }
         const bool wasPlaced = scene->getGameMoves() == movesBefore + 1;
         movesBefore = scene->getGameMoves();
         if (!wasPlaced) {
-            char digest[64];
-            std::snprintf(digest, sizeof digest, ": not placed, %d frames digest %016llx\n", frameCount,
-                          static_cast<unsigned long long>(frames.value));
-            out << digest;
+            out << ": not placed";
+            endMoveLine();
             return true;
         }
+        const GameGridCell& after = scene->getGridCells().at(cellIndex);
         const std::vector<int>& scores = scene->getMergeScores();
         merges += static_cast<int>(scores.size());
-        out << ", cell now " << diceText(endCell.diceType, endCell.diceLevel) << ", merge points [";
+        out << ", cell now " << diceText(after.diceType, after.diceLevel) << ", merge points [";
         for (std::size_t i = 0; i < scores.size(); ++i) out << (i ? " " : "") << scores[i];
-        out << "], tray now";
-        for (int tray = 1; tray <= 2; ++tray) {
-            const DiceElement* next = scene->getTrayDice(tray);
-            out << ' ' << (next ? diceText(next->getDiceType(), next->getDiceLevel()) : std::string("none"));
-        }
-        char digest[64];
-        std::snprintf(digest, sizeof digest, ", %d frames digest %016llx\n", frameCount,
-                      static_cast<unsigned long long>(frames.value));
-        out << digest;
+        out << "], tray now" << trayText(*scene);
+        endMoveLine();
         return true;
     }
 
     eng::HeadlessStage& stage;
     std::ostream& out;
     eng::ScriptDriver driver;
+    Digest frames;
+    int frameCount = 0;
     int moveNumber = 0;
     int movesBefore = 0;
     int merges = 0;
