@@ -197,7 +197,10 @@ DrawnDice drawNewDice(const std::vector<GridDiceDetails>& details, bool excludeG
     DrawnDice drawn;
     drawn.type = eng::random::uniformInt(1, kPercent) < plainKindThreshold(details) ? DICE_TYPE_PLAIN : DICE_TYPE_COLORED;
     const DiceWeightPlan plan = planDiceWeights(details, drawn.type, excludeGiven, excludedType, excludedLevel, difficulty);
-    drawn.level = pickLevel(settleRest(plan), eng::random::uniformInt(1, kPercent));
+    // The rest's draws come before the value's. Written as the two arguments of one call, the order
+    // was the compiler's choice: x86-64 builds drew the value first, arm64 builds the rest.
+    const DiceWeights weights = settleRest(plan);
+    drawn.level = pickLevel(weights, eng::random::uniformInt(1, kPercent));
     if (drawn.level == DICE_LEVEL_SEVEN) drawn.type = DICE_TYPE_PLAIN;
     return drawn;
 }

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <map>
+#include <string>
 
 #include "board/NewDiceRule.h"
 #include "eng/Random.h"
@@ -167,6 +169,28 @@ TEST(NewDiceRule, DrawsReplayFromTheSameSeed) {
         return drawn;
     };
     EXPECT_EQ(run(), run());
+}
+
+// The draws come in one order whatever the compiler makes of the code (x86-64 and arm64 builds once
+// disagreed): the kind, then the rest's, then the value. On this grid the rest is spread by draws.
+TEST(NewDiceRule, DrawsTheKindThenTheRestThenTheValue) {
+    const std::vector<GridDiceDetails> grid{colored(DICE_LEVEL_ONE, 3), colored(DICE_LEVEL_TWO, 4),
+                                            plain(DICE_LEVEL_THREE, 5), plain(DICE_LEVEL_FOUR, 2)};
+    for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        eng::random::seed(seed);
+        const DrawnDice drawn = drawNewDice(grid, false, DICE_TYPE_NONE, DICE_LEVEL_NONE, 45);
+
+        eng::random::seed(seed);
+        const DICE_TYPE kind =
+            eng::random::uniformInt(1, 100) < plainKindThreshold(grid) ? DICE_TYPE_PLAIN : DICE_TYPE_COLORED;
+        const DiceWeightPlan plan = planDiceWeights(grid, kind, false, DICE_TYPE_NONE, DICE_LEVEL_NONE, 45);
+        ASSERT_GE(plan.rest, 3);
+        const DiceWeights weights = settleRest(plan);
+        const DICE_LEVEL level = pickLevel(weights, eng::random::uniformInt(1, 100));
+        EXPECT_EQ(drawn.level, level);
+        EXPECT_EQ(drawn.type, level == DICE_LEVEL_SEVEN ? DICE_TYPE_PLAIN : kind);
+    }
 }
 
 }  // namespace
