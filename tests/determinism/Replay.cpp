@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "app/GameApplication.h"
-#include "app/PlaceholderScene.h"
+#include "app/Screens.h"
 #include "board/GameScene.h"
 #include "core/RGame.h"
 #include "eng/Director.h"
@@ -349,7 +349,9 @@ int main(int argc, char** argv) {
         RGame::setWallClock([&stage] { return kStartTime + static_cast<long long>(stage.now()); });
         GameApplication app;
         app.setFirstSceneFactory([] {
-            PlaceholderScene::prepareFirstScene();
+            screens::prepareWithoutSplash();
+            // A returning player's real game, not the scripted first board.
+            RGame::getInstance()->completeTutorial();
             return GameScene::createScene();
         });
         if (!app.applicationDidFinishLaunching()) {
