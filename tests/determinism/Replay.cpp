@@ -158,9 +158,9 @@ public:
         }
         out << "tray:" << trayText(*scene) << '\n';
         RGame* game = RGame::getInstance();
-        out << "moves " << scene->getGameMoves() << ", merges " << merges << ", session xp " << scene->getSessionXp()
+        out << "moves " << scene->getGameMoves() << ", scoring moves " << merges << ", session xp " << scene->getSessionXp()
             << ", game over " << (scene->getIsGameFinished() ? "yes" : "no") << '\n';
-        out << "coins " << game->getCoinsCount() << ", xp " << game->getPlayerXp() << ", level "
+        out << "score " << scene->getCurrentScore() << ", coins " << game->getCoinsCount() << ", xp " << game->getPlayerXp() << ", level "
             << game->getCurrentLevel() << ", high score " << game->getGameHighScore() << '\n';
         out << "score list:";
         for (int rank = 1; rank <= 5; ++rank) out << ' ' << game->getScoreReportAt(rank);
@@ -181,6 +181,18 @@ private:
                 return false;
             }
             return place(box, cell, number);
+        }
+        if (command == "trash" || command == "grenade") {
+            int number = -1;
+            const bool isTrash = command == "trash";
+            const bool isValid = (in >> number) && (isTrash ? number >= 1 && number <= 2
+                                                              : number >= 0 && number < board::kGridColumns * board::kGridRows);
+            if (!isValid) {
+                out << "script line " << number << ": " << command << (isTrash ? " needs BOX (1 or 2)" : " needs CELL (0 to 35)")
+                    << ": " << rawLine << '\n';
+                return false;
+            }
+            return isTrash ? trash(number) : grenade(number);
         }
         if (command == "print" && (in >> what) && (what == "board" || what == "exact")) {
             if (what == "board") {
@@ -257,6 +269,41 @@ private:
         return text;
     }
 
+    // Drags tray die `box` onto the trash slot and waits for the new die.
+    bool trash(int box) {
+        GameScene* scene = board();
+        DiceElement* dice = scene ? scene->getTrayDice(box) : nullptr;
+        if (!dice) return false;
+        const std::string thrown = diceText(dice->getDiceType(), dice->getDiceLevel());
+        const eng::Node* slot = scene->getTrash().getSlot();
+        drag(scene->getBoardLayer()->convertToWorldSpace(dice->getPosition()),
+             slot->getParent()->convertToWorldSpace(slot->getPosition()), [scene] { return scene->getHeldDice(); });
+        runFrames(0.6);
+        ++moveNumber;
+        out << "move " << moveNumber << ": " << thrown << " from box " << box << " into the trash, tray now"
+            << trayText(*scene) << ", coins " << RGame::getInstance()->getCoinsCount();
+        endMoveLine();
+        return true;
+    }
+
+    // Drags the grenade onto cell `cellIndex` and waits for the blast.
+    bool grenade(int cellIndex) {
+        GameScene* scene = board();
+        if (!scene) return false;
+        const eng::Node* icon = scene->getGrenade().getIcon();
+        const GameGridCell& target = scene->getGridCells().at(cellIndex);
+        const std::string hit = diceText(target.diceType, target.diceLevel);
+        drag(scene->getBoardLayer()->convertToWorldSpace(icon->getPosition()),
+             scene->getGridLayer()->convertToWorldSpace(target.midPoint), [icon] { return icon; });
+        runFrames(0.8);
+        ++moveNumber;
+        out << "move " << moveNumber << ": the grenade onto cell " << cellIndex << " (" << hit << "), cell now "
+            << diceText(scene->getGridCells().at(cellIndex).diceType, scene->getGridCells().at(cellIndex).diceLevel)
+            << ", coins " << RGame::getInstance()->getCoinsCount();
+        endMoveLine();
+        return true;
+    }
+
     bool place(int box, int cellIndex, int number) {
         GameScene* scene = board();
         DiceElement* dice = scene ? scene->getTrayDice(box) : nullptr;
@@ -284,11 +331,11 @@ private:
             return true;
         }
         const GameGridCell& after = scene->getGridCells().at(cellIndex);
-        const std::vector<int>& scores = scene->getMergeScores();
-        merges += static_cast<int>(scores.size());
-        out << ", cell now " << diceText(after.diceType, after.diceLevel) << ", merge points [";
-        for (std::size_t i = 0; i < scores.size(); ++i) out << (i ? " " : "") << scores[i];
-        out << "], tray now" << trayText(*scene);
+        const int gain = scene->getCurrentScore() - scoreBefore;
+        scoreBefore = scene->getCurrentScore();
+        if (gain > 0) ++merges;
+        out << ", cell now " << diceText(after.diceType, after.diceLevel) << ", score +" << gain << ", tray now"
+            << trayText(*scene);
         endMoveLine();
         return true;
     }
@@ -298,6 +345,7 @@ private:
     eng::ScriptDriver driver;
     Digest frames;
     int frameCount = 0;
+    int scoreBefore = 0;
     int moveNumber = 0;
     int movesBefore = 0;
     int merges = 0;
