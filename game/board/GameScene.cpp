@@ -23,7 +23,6 @@
 #include "ui/PopUpMessage.h"
 #include "ui/ScoreDialog.h"
 #include "ui/ShopDialog.h"
-#include "ui/StandInDialog.h"
 
 namespace {
 
@@ -132,7 +131,14 @@ constexpr const char* kLevelUpAnimationKey = "GS_lvUp_Animation";
 constexpr const char* kTutorialFallingKey = "GS_TU_Falling_Animation";
 constexpr const char* kTutorialAnimationKey = "GS_TU_Animation";
 constexpr const char* kBonusLeaveKey = "GS_bonusLeave";
-constexpr const char* kPanelButtonKey = "GS_panelButton";
+constexpr const char* kGameOverSound = "sounds/gameover.mp3";
+constexpr const char* kLevelUpSound = "sounds/LevelUp.mp3";
+/// PCIsAdAvailable's kind of a rewarded video.
+constexpr int kRewardedVideoKind = 2;
+/// The balance from which the player counts as having enough coins for the power-ups.
+constexpr int kEnoughCoins = 200;
+/// Levels whose announcement sends an event of its own.
+constexpr int kLevelUpMilestones[] = {2, 5, 10, 15};
 constexpr const char* kRestartReturnKey = "GS_restartReturn";
 /// The tutorial's steps at which the trash and the grenade are allowed.
 constexpr int kTutorialTrashStep = 3;
@@ -1123,9 +1129,13 @@ void GameScene::buttonAction(int tag) {
             return;
         case kRankingTag:
             playBoardSound(kClickSound);
-            unschedule(kLevelUpFallingKey);
-            unschedule(kLevelUpAnimationKey);
-            closeResultPanel();
+            // On the game-over panel the board behind is full: the panel stays, with its title,
+            // so that "Continue" is still there when the player comes back from the ranking.
+            if (!isGameFinished) {
+                unschedule(kLevelUpFallingKey);
+                unschedule(kLevelUpAnimationKey);
+                closeResultPanel();
+            }
             PCShowLeaderboard();
             PCTrackEvent("levelup_leaderboard", "", 1);
             return;
@@ -1213,50 +1223,81 @@ void GameScene::gameOver() {
     isResultPanelShown = true;
     game->currentScoreReport(currentScore, true, false);
     getOverlayLayer()->removeAllChildrenWithCleanup(true);
-    showGameOverStandIn();
-}
-
-void GameScene::showGameOverStandIn() {
-    // The game-over panel with its falling title and countdown is still to come; until then a
-    // plain panel offers what it will offer: the video and going on to the home screen.
-    StandInDialog* panel = StandInDialog::create(this, "Game Over", "Score " + std::to_string(currentScore) + ". Best " +
-                                                                        std::to_string(game->getGameHighScore()) + ".");
-    if (!panel) return;
-    panel->setName("gameOverPanel");
-    panel->setClosesOnBackKey(false);
-    panel->setCloseButtonTitle("Continue");
-    panel->addActionButton(lastChanceAvailable ? "LAST CHANCE!" : "400 BONUS COINS!", RDialog::D_EVENT_NONE);
-    panel->setCloseCallback([this](RDialog::D_EventType event) {
-        afterPanelButton(event == RDialog::D_EVENT_NONE ? kKeepPlayingTag : kGameOverContinueTag);
-    });
-    panel->show();
+    board::PanelValues values = panelValues();
+    const int level = game->getCurrentLevel();
+    if (level > shownLevel) {
+        // The move that filled the board also reached a level: this panel announces it.
+        values.newLevel = level;
+        values.onLevelShown = [this](int shown) { shownLevel = shown; };
+    }
+    resultPanel.showGameOver(getOverlayLayer(), this, panelMetrics(), values, lastChanceAvailable,
+                             {kGameOverFallingKey, kGameOverAnimationKey},
+                             [this](eng::Ref* sender, eng::Widget::TouchEventType type) { buttonTouchEvent(sender, type); });
+    playBoardSound(kGameOverSound);
+    trackGameOver();
 }
 
 void GameScene::levelUp() {
-    if (game->getCurrentLevel() <= shownLevel) return;
+    const int level = game->getCurrentLevel();
+    if (level <= shownLevel) return;
     isResultPanelShown = true;
     getOverlayLayer()->removeAllChildrenWithCleanup(true);
-    // The level-up panel with its bonus and ranking is still to come; this one says the news.
-    StandInDialog* panel = StandInDialog::create(this, "Level " + std::to_string(game->getCurrentLevel()) + "!",
-                                                 "A new level. Its bonus and the ranking are coming to this panel.");
-    if (!panel) {
-        closeResultPanel();
-        return;
+    board::PanelValues values = panelValues();
+    values.fillPercent = 100;
+    values.newLevel = level;
+    resultPanel.showLevelUp(getOverlayLayer(), this, panelMetrics(), values, PCIsAdAvailable(kRewardedVideoKind),
+                            {kLevelUpFallingKey, kLevelUpAnimationKey},
+                            [this](eng::Ref* sender, eng::Widget::TouchEventType type) { buttonTouchEvent(sender, type); });
+    shownLevel = level;
+    playBoardSound(kLevelUpSound);
+    trackLevelUp(level);
+    if (const int bonus = board::levelUpBonusXp(level); bonus > 0) {
+        sessionXp = board::saturatingAdd(sessionXp, bonus);
+        game->setPlayerXp(sessionXp);
     }
-    panel->setName("levelUpPanel");
-    panel->setClosesOnBackKey(false);
-    panel->setCloseCallback([this](RDialog::D_EventType) { afterPanelButton(kLevelUpContinueTag); });
-    panel->show();
 }
 
-void GameScene::afterPanelButton(int tag) {
-    // The panel is still finishing its own close; act on its button at the next frame.
-    scheduleOnce(
-        [this, tag](float) {
-            buttonAction(tag);
-            if (tag == kKeepPlayingTag && isGameFinished) showGameOverStandIn();
-        },
-        0, kPanelButtonKey);
+board::PanelMetrics GameScene::panelMetrics() const {
+    board::PanelMetrics metrics;
+    metrics.width = visibleSize.width;
+    metrics.height = boardHeight;
+    metrics.centreY = boardCentreY;
+    metrics.scale = boardScale;
+    metrics.headerHeight = headerHeight;
+    return metrics;
+}
+
+board::PanelValues GameScene::panelValues() const {
+    board::PanelValues values;
+    values.xp = game->getPlayerXp();
+    values.score = currentScore;
+    values.best = game->getGameHighScore();
+    values.level = shownLevel;
+    values.fillPercent = game->getLevelProgress(sessionXp);
+    return values;
+}
+
+void GameScene::trackGameOver() {
+    eng::ValueMap params;
+    params["xp"] = eng::Value(game->getPlayerXp());
+    params["score"] = eng::Value(currentScore);
+    params["level"] = eng::Value("level_" + std::to_string(shownLevel));
+    params["trash"] = eng::Value(game->getUserDataBoolForKey(keys::kTrashUsed, false) ? "used" : "not_used");
+    params["grenade"] = eng::Value(game->getUserDataBoolForKey(keys::kGrenadeUsed, false) ? "used" : "not_used");
+    params["enough_coins"] = eng::Value(game->getCoinsCount() < kEnoughCoins ? "no" : "yes");
+    params["cohort"] = eng::Value(cohortText(game));
+    PCTrackEvent("game_over", game->valueMapToJSONString(params).c_str(), 1);
+}
+
+void GameScene::trackLevelUp(int level) {
+    eng::ValueMap params;
+    params["xp"] = eng::Value(game->getPlayerXp());
+    params["level"] = eng::Value("level_" + std::to_string(level));
+    params["theme"] = eng::Value(game->getThemeId() == GAME_THEME_DARK ? "dark" : "light");
+    params["cohort"] = eng::Value(cohortText(game));
+    PCTrackEvent("level_up", game->valueMapToJSONString(params).c_str(), 1);
+    for (int milestone : kLevelUpMilestones)
+        if (level == milestone) PCTrackEvent(("level_up_" + std::to_string(level)).c_str(), "", 1);
 }
 
 void GameScene::closeResultPanel() {
