@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -360,6 +361,8 @@ struct Removal {
     bool leaves = false;
 };
 
+void PrintTo(const Removal& removal, std::ostream* out) { *out << removal.what; }
+
 class LettersAndTheirPanel : public ResultPanelTest, public ::testing::WithParamInterface<Removal> {};
 
 // Whatever takes the panel away, its title's timers go with it: a fall or hop after that would
@@ -403,5 +406,278 @@ INSTANTIATE_TEST_SUITE_P(
         Removal{"the level-up continue while the letters fall", true, 0.8,
                 [](ResultPanelTest& t) { t.pressNow(ResultPanel::kLevelUpContinueTag); }}),
     [](const ::testing::TestParamInfo<Removal>& info) { return "case" + std::to_string(info.index); });
+
+// The level group.
+
+TEST_F(ResultPanelTest, TheLevelUpPanelFillsTheRingAndChangesTheNumberAfterTheFill) {
+    reachLevel(20);
+    EXPECT_EQ(scene->getOverlayLayer()->getChildByName(ResultPanel::kLevelUpName), panel().getLayer());
+    EXPECT_EQ(panel().getTitle()->getString(), "Level Up");
+    EXPECT_EQ(scene->getShownLevel(), 20) << "announced at once";
+    EXPECT_TRUE(played("sounds/LevelUp.mp3"));
+    for (int tag : {ResultPanel::kRankingTag, ResultPanel::kLevelUpContinueTag}) EXPECT_TRUE(button(tag)->isVisible()) << tag;
+    EXPECT_EQ(panel().getCountdownBar(), nullptr) << "no countdown";
+    eng::ProgressTimer* fill = panel().getLevelFill();
+    eng::Label* number = panel().getLevelNumber();
+    const float width = scene->getBoardLayout().metrics.visibleWidth;
+    EXPECT_EQ(number->getString(), "19");
+    EXPECT_FLOAT_EQ(number->getPositionX(), 0.4965f * width);
+    advanceTo(1.43);
+    EXPECT_FLOAT_EQ(fill->getPercentage(), 0);
+    advanceTo(1.94);
+    EXPECT_NEAR(fill->getPercentage(), 50, 0.01);
+    advanceTo(2.45);
+    EXPECT_FLOAT_EQ(fill->getPercentage(), 100);
+    EXPECT_EQ(number->getString(), "19");
+    advanceTo(2.84);
+    EXPECT_LT(number->getScale(), 0.1f) << "shrunk away";
+    advanceTo(2.86);
+    EXPECT_EQ(number->getString(), "20");
+    EXPECT_FLOAT_EQ(number->getPositionX(), 0.5f * width);
+    advanceTo(3.3);
+    EXPECT_FLOAT_EQ(number->getScale(), 1);
+}
+
+struct FillCase {
+    const char* what;
+    bool reachesLevel;
+};
+
+void PrintTo(const FillCase& c, std::ostream* out) { *out << c.what; }
+
+class GameOverFill : public ResultPanelTest, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(GameOverFill, RunsToTheProgressOrToAFullRingAndTheNewLevel) {
+    const FillCase& c = GetParam();
+    // Two moves onto the last two empty cells; the first reaches the next level, or does not.
+    startAtXp(c.reachesLevel ? levelXp(8) - 1 : levelXp(8) + 10);
+    const int before = scene->getShownLevel();
+    fillAllBut({14, 15});
+    placeSix(14);
+    ASSERT_FALSE(panel().isShown()) << "the level is counted after the move's check";
+    ASSERT_EQ(game()->getCurrentLevel() > before, c.reachesLevel);
+    const float progress = game()->getLevelProgress(scene->getSessionXp());
+    setTray(1, DICE_TYPE_COLORED, DICE_LEVEL_SIX);
+    pickUp(1);
+    moveHeldTo(cellInWorld(15));
+    openedAt = stage->now();
+    stage->touchUp(finger);
+    EXPECT_EQ(scene->getOverlayLayer()->getChildByName(ResultPanel::kLevelUpName), nullptr) << "only the game-over panel";
+    ASSERT_EQ(scene->getOverlayLayer()->getChildByName(ResultPanel::kGameOverName), panel().getLayer());
+    eng::Label* number = panel().getLevelNumber();
+    EXPECT_EQ(number->getString(), std::to_string(before));
+    advanceTo(2.45);
+    EXPECT_FLOAT_EQ(panel().getLevelFill()->getPercentage(), c.reachesLevel ? 100 : progress);
+    advanceTo(3.3);
+    const int after = c.reachesLevel ? before + 1 : before;
+    EXPECT_EQ(number->getString(), std::to_string(after));
+    EXPECT_EQ(scene->getShownLevel(), after);
+    EXPECT_FLOAT_EQ(number->getScale(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, GameOverFill,
+                         ::testing::Values(FillCase{"a plain filling move", false},
+                                           FillCase{"a filling move at a new level", true}),
+                         [](const ::testing::TestParamInfo<FillCase>& info) { return info.index ? "NewLevel" : "Plain"; });
+
+TEST(LevelNumberPlace, IsALittleLeftForTheTeens) {
+    const std::pair<int, float> cases[] = {{1, 0.5f}, {10, 0.5f}, {11, 0.4965f}, {19, 0.4965f}, {20, 0.5f}, {111, 0.5f}};
+    for (const auto& [level, share] : cases) EXPECT_FLOAT_EQ(board::levelNumberShare(level), share) << level;
+}
+
+// The level bonus.
+
+TEST(LevelUpBonus, GrowsByThreeALevelFromTenAndStopsAtSixty) {
+    const std::pair<int, int> cases[] = {{2, 0},   {9, 0},    {10, 3},   {11, 6},         {28, 57},
+                                         {29, 60}, {30, 60}, {100000, 60}, {2147483647, 60}};
+    for (const auto& [level, bonus] : cases) EXPECT_EQ(board::levelUpBonusXp(level), bonus) << level;
+}
+
+class LevelBonus : public ResultPanelTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(LevelBonus, IsAddedToTheSessionAndThePlayer) {
+    const auto [level, bonus] = GetParam();
+    reachLevel(level);
+    ASSERT_TRUE(panel().isShown());
+    // The second move's point comes after its check, on top of the bonus.
+    EXPECT_EQ(scene->getSessionXp(), levelXp(level) + bonus + 1);
+    EXPECT_EQ(game()->getPlayerXp(), levelXp(level) + bonus + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelBonus,
+                         ::testing::Values(std::pair{9, 0}, std::pair{10, 3}, std::pair{11, 6}, std::pair{29, 60}));
+
+// Bonus or Ranking.
+
+TEST_F(ResultPanelTest, TheLevelUpPanelOffersTheBonusOnlyWhenAVideoIsReady) {
+    for (bool hasVideo : {true, false}) {
+        SCOPED_TRACE(hasVideo ? "a video is ready" : "no video");
+        reachLevel(7, hasVideo);
+        ASSERT_EQ(host->countOf("isAdAvailable"), 1u);
+        EXPECT_EQ(std::get<int>(host->callsTo("isAdAvailable")[0].arguments.at(0)), 2) << "a rewarded video";
+        eng::ImageView* bonus = button(ResultPanel::kBonusTag);
+        eng::ImageView* ranking = button(ResultPanel::kRankingTag);
+        EXPECT_EQ(bonus != nullptr, hasVideo);
+        EXPECT_EQ(ranking != nullptr, !hasVideo);
+        eng::ImageView* middle = hasVideo ? bonus : ranking;
+        ASSERT_NE(middle, nullptr);
+        EXPECT_EQ(middle->getName(), hasVideo ? "level_up_bonus" : "level_up_Leader");
+        EXPECT_NEAR(panel().getLayer()->convertToNodeSpace(worldOf(middle)).y, 0.23f * scene->getBoardLayout().boardHeight,
+                    0.01f);
+        EXPECT_NE(panel().findLabel(hasVideo ? "Bonus" : "Ranking"), nullptr);
+    }
+}
+
+TEST_F(ResultPanelTest, BonusClosesTheLevelUpPanelAndAsksForTheLevelUpVideo) {
+    reachLevel(7, true);
+    advanceTo(2);
+    press(ResultPanel::kBonusTag);
+    EXPECT_EQ(game()->getVideoOption(), VIDEO_OPTION_LEVEL_UP_BONUS);
+    EXPECT_EQ(host->countOf("showRewardVideo"), 1u);
+    EXPECT_FALSE(panel().isShown());
+    EXPECT_FALSE(scene->getIsResultPanelShown());
+    EXPECT_EQ(scene->getOverlayLayer()->getOpacity(), 0);
+}
+
+// Ranking shows the leaderboard from either panel. The level-up panel closes; on the game-over
+// panel the board behind is full, so that panel stays (with its title's animations) and its
+// "Continue" still leads on when the player comes back.
+TEST_F(ResultPanelTest, RankingShowsTheLeaderboardAndOnlyTheGameOverPanelStays) {
+    for (bool isGameOver : {false, true}) {
+        SCOPED_TRACE(isGameOver ? "game over" : "level up");
+        if (isGameOver) {
+            startAtXp(0);
+            endGame();
+        } else {
+            reachLevel(8, false);
+        }
+        advanceTo(5.2);
+        host->clearCalls();
+        press(ResultPanel::kRankingTag);
+        EXPECT_EQ(host->countOf("showLeaderboard"), 1u);
+        EXPECT_THAT(eventsSent(), ::testing::Contains("levelup_leaderboard"));
+        EXPECT_EQ(panel().isShown(), isGameOver);
+        EXPECT_EQ(scene->getIsResultPanelShown(), isGameOver);
+        EXPECT_EQ(scene->isScheduled(isGameOver ? kGameOverHopping : kLevelUpHopping), isGameOver);
+        stage->advance(1);
+        EXPECT_EQ(ratePrompts(), 0);
+    }
+    press(ResultPanel::kGameOverContinueTag);
+    EXPECT_FALSE(scene->isScheduled(kGameOverHopping));
+    EXPECT_TRUE(scene->getSkipHomeAd());
+    stage->advance(0.5);
+    EXPECT_FALSE(isOnStage()) << "Continue leaves for the home screen";
+    scene = nullptr;
+}
+
+// The rate prompt after a level-up.
+
+struct RateStep {
+    int level;
+    int tag;
+    int prompts;
+};
+
+struct RateCase {
+    const char* what;
+    std::vector<RateStep> steps;
+};
+
+void PrintTo(const RateCase& c, std::ostream* out) { *out << c.what; }
+
+class RatePrompt : public ResultPanelTest, public ::testing::WithParamInterface<RateCase> {};
+
+TEST_P(RatePrompt, FollowsOnlyTheLevelUpContinue) {
+    for (const RateStep& step : GetParam().steps) {
+        SCOPED_TRACE("level " + std::to_string(step.level) + ", button " + std::to_string(step.tag));
+        reachLevel(step.level, step.tag == ResultPanel::kBonusTag);
+        advanceTo(2);
+        press(step.tag);
+        stage->advance(0.45);
+        EXPECT_EQ(ratePrompts(), 0) << "not before half a second";
+        stage->advance(0.1);
+        EXPECT_EQ(ratePrompts(), step.prompts);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, RatePrompt,
+    ::testing::Values(RateCase{"fifteen once, not again at sixteen",
+                               {{15, ResultPanel::kLevelUpContinueTag, 1}, {16, ResultPanel::kLevelUpContinueTag, 0}}},
+                      RateCase{"six every time",
+                               {{6, ResultPanel::kLevelUpContinueTag, 1}, {6, ResultPanel::kLevelUpContinueTag, 1}}},
+                      RateCase{"below fifteen and not six", {{14, ResultPanel::kLevelUpContinueTag, 0}}},
+                      RateCase{"never through Ranking",
+                               {{15, ResultPanel::kRankingTag, 0}, {6, ResultPanel::kRankingTag, 0}}},
+                      RateCase{"never through Bonus",
+                               {{15, ResultPanel::kBonusTag, 0}, {6, ResultPanel::kBonusTag, 0},
+                                {16, ResultPanel::kLevelUpContinueTag, 1}}}),
+    [](const ::testing::TestParamInfo<RateCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(ResultPanelTest, TheLevelUpContinueClosesThePanelAndAsksForThePacedAd) {
+    reachLevel(15);
+    advanceTo(2);
+    press(ResultPanel::kLevelUpContinueTag);
+    EXPECT_FALSE(panel().isShown());
+    EXPECT_FALSE(scene->getIsResultPanelShown());
+    EXPECT_FALSE(scene->isScheduled(kLevelUpHopping));
+    EXPECT_TRUE(scene->isScheduled(GameScene::kRateAppKey));
+    stage->advance(0.6);
+    EXPECT_TRUE(game()->getUserDataBoolForKey(keys::kRateOption1, false));
+}
+
+// What the host hears.
+
+TEST_F(ResultPanelTest, TheGameStartAndGameOverEventsCarryTheirParameters) {
+    startAtXp(55);
+    // A board made now announces its game.
+    host->clearCalls();
+    eng::RefPtr<GameScene> another = GameScene::createScene();
+    EXPECT_EQ(paramsOf("game_start"), "{\"cohort\": \"" + cohort() + "\",\"theme\": \"dark\",\"xp\": 55}");
+    another = nullptr;
+
+    struct Case {
+        int coins;
+        bool trashUsed, grenadeUsed;
+        const char* enough;
+        const char* trash;
+        const char* grenade;
+    };
+    const Case cases[] = {{199, false, false, "no", "not_used", "not_used"}, {200, true, false, "yes", "used", "not_used"},
+                          {5000, false, true, "yes", "not_used", "used"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.coins);
+        startAtXp(55);
+        setCoins(c.coins);
+        game()->setUserDataBoolForKey(keys::kTrashUsed, c.trashUsed);
+        game()->setUserDataBoolForKey(keys::kGrenadeUsed, c.grenadeUsed);
+        host->clearCalls();
+        endGame();
+        const std::string expected = std::string("{\"cohort\": \"") + cohort() + "\",\"enough_coins\": \"" + c.enough +
+                                     "\",\"grenade\": \"" + c.grenade + "\",\"level\": \"level_" +
+                                     std::to_string(scene->getShownLevel()) + "\",\"score\": 0,\"trash\": \"" + c.trash +
+                                     "\",\"xp\": 55}";
+        EXPECT_EQ(paramsOf("game_over"), expected);
+    }
+}
+
+TEST_F(ResultPanelTest, TheLevelUpEventsNameTheNewLevelAndTheMilestones) {
+    const std::pair<int, const char*> cases[] = {{2, "level_up_2"}, {3, nullptr},  {5, "level_up_5"},
+                                                 {10, "level_up_10"}, {15, "level_up_15"}, {16, nullptr}};
+    for (const auto& [level, milestone] : cases) {
+        SCOPED_TRACE(level);
+        reachLevel(level);
+        const int xp = levelXp(level);  // the event goes before the bonus and the second move's point
+        EXPECT_EQ(paramsOf("level_up"), "{\"cohort\": \"" + cohort() + "\",\"level\": \"level_" + std::to_string(level) +
+                                            "\",\"theme\": \"dark\",\"xp\": " + std::to_string(xp) + "}");
+        std::vector<std::string> milestones;
+        for (const std::string& name : eventsSent())
+            if (name.rfind("level_up_", 0) == 0) milestones.push_back(name);
+        EXPECT_EQ(milestones, milestone ? std::vector<std::string>{milestone} : std::vector<std::string>{});
+        if (milestone) {
+            EXPECT_EQ(paramsOf(milestone), "");
+        }
+    }
+}
 
 }  // namespace
