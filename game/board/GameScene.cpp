@@ -25,7 +25,6 @@
 #include "ui/PopUpMessage.h"
 #include "ui/ScoreDialog.h"
 #include "ui/ShopDialog.h"
-#include "ui/StandInDialog.h"
 
 namespace {
 
@@ -140,7 +139,14 @@ constexpr const char* kLevelUpAnimationKey = "GS_lvUp_Animation";
 constexpr const char* kTutorialFallingKey = "GS_TU_Falling_Animation";
 constexpr const char* kTutorialAnimationKey = "GS_TU_Animation";
 constexpr const char* kBonusLeaveKey = "GS_bonusLeave";
-constexpr const char* kPanelButtonKey = "GS_panelButton";
+constexpr const char* kGameOverSound = "sounds/gameover.mp3";
+constexpr const char* kLevelUpSound = "sounds/LevelUp.mp3";
+/// PCIsAdAvailable's kind of a rewarded video.
+constexpr int kRewardedVideoKind = 2;
+/// The balance from which the player counts as having enough coins for the power-ups.
+constexpr int kEnoughCoins = 200;
+/// Levels whose announcement sends an event of its own.
+constexpr int kLevelUpMilestones[] = {2, 5, 10, 15};
 constexpr const char* kRestartReturnKey = "GS_restartReturn";
 
 // The tutorial.
@@ -161,6 +167,29 @@ constexpr float kHandGrenadeInset = 35;
 constexpr float kHandBelowGrenade = 110;
 constexpr float kHandGrenadeShift = 20;
 constexpr float kHandGrenadeTilt = 30;
+// The tutorial's end panel, in shares of the board's width and height.
+constexpr const char* kTutorialPanelName = "tutorialPanel";
+constexpr float kTutorialTitleShare = 0.95f;
+constexpr float kTutorialTitleFall = 0.1f;
+constexpr float kTutorialTitleDelay = 0.18f;
+constexpr float kTutorialShadowX = 5, kTutorialShadowY = -6;
+constexpr const char* kGoodJobFrame = "goodjob.png";
+const eng::Color3B kGoodJobColor(255, 204, 128);
+constexpr float kGoodJobShare = 0.72f;
+constexpr float kGoodJobDelay = 0.36f;
+constexpr float kGoodJobGrowSeconds = 0.4f;
+constexpr float kGoodJobSettleSeconds = 0.2f;
+constexpr float kGoodJobPeak = 1.7f;
+constexpr float kGoodJobRest = 1.3f;
+constexpr const char* kTutorialBoldFont = "OpenSans-Bold.ttf";
+constexpr const char* kTutorialSemiBoldFont = "OpenSans-SemiBold.ttf";
+constexpr float kTutorialCompleteSize = 50;
+constexpr float kTutorialCompleteShare = 0.525f;
+constexpr float kTutorialSeparatorShare = 0.47f;
+constexpr float kTutorialPlaySize = 40;
+constexpr float kTutorialPlayShare = 0.425f;
+constexpr float kTutorialButtonSize = 44;
+constexpr float kTutorialButtonShare = 0.25f;
 
 std::string cohortText(const RGame* game) { return "cohort_" + std::to_string(game->getCohort()); }
 
@@ -1274,14 +1303,23 @@ void GameScene::tutorialComplete() {
     isResultPanelShown = true;
     getOverlayLayer()->removeAllChildrenWithCleanup(true);
     game->completeTutorial();
-    // The end panel with its falling title is still to come; this one already plays the game.
-    if (StandInDialog* panel = StandInDialog::create(this, "Great Work!", "Tutorial complete. Let's play the real game!")) {
-        panel->setName("tutorialPanel");
-        panel->setClosesOnBackKey(false);
-        panel->setCloseButtonTitle("Play Game!");
-        panel->setCloseCallback([this](RDialog::D_EventType) { afterPanelButton(kPlayGameTag); });
-        panel->show();
-    }
+    resultPanel.open(getOverlayLayer(), this, panelMetrics(),
+                     [this](eng::Ref* sender, eng::Widget::TouchEventType type) { buttonTouchEvent(sender, type); },
+                     kTutorialPanelName);
+    if (eng::Label* title = resultPanel.addTitle("Great Work!", kTutorialTitleShare, kTutorialTitleFall,
+                                                 {kTutorialFallingKey, kTutorialAnimationKey}, kTutorialTitleDelay))
+        title->enableShadow(eng::Color4B::BLACK, eng::Size(kTutorialShadowX, kTutorialShadowY));
+    eng::ImageView* goodJob = resultPanel.addPicture(kGoodJobFrame, kGoodJobShare);
+    goodJob->setColor(kGoodJobColor);
+    goodJob->setScale(0);
+    goodJob->runAction(eng::Sequence::create(
+        eng::DelayTime::create(kGoodJobDelay),
+        eng::Spawn::create(eng::FadeTo::create(kGoodJobGrowSeconds, kOpaque), eng::ScaleTo::create(kGoodJobGrowSeconds, kGoodJobPeak)),
+        eng::ScaleTo::create(kGoodJobSettleSeconds, kGoodJobRest)));
+    resultPanel.addText("Tutorial complete", kTutorialBoldFont, kTutorialCompleteSize, kTutorialCompleteShare, 0.54f);
+    resultPanel.addSeparator(kTutorialSeparatorShare, 0.63f);
+    resultPanel.addText("Let's play the real game!", kTutorialSemiBoldFont, kTutorialPlaySize, kTutorialPlayShare, 0.72f);
+    resultPanel.addButton("Play Game!", kTutorialButtonSize, kTutorialButtonShare, kPlayGameTag, 0.9f);
     playBoardSound(kBlastSound);
     PCTrackEvent("tutorial_completed", "", 1);
 }
@@ -1383,9 +1421,13 @@ void GameScene::buttonAction(int tag) {
             return;
         case kRankingTag:
             playBoardSound(kClickSound);
-            unschedule(kLevelUpFallingKey);
-            unschedule(kLevelUpAnimationKey);
-            closeResultPanel();
+            // On the game-over panel the board behind is full: the panel stays, with its title,
+            // so that "Continue" is still there when the player comes back from the ranking.
+            if (!isGameFinished) {
+                unschedule(kLevelUpFallingKey);
+                unschedule(kLevelUpAnimationKey);
+                closeResultPanel();
+            }
             PCShowLeaderboard();
             PCTrackEvent("levelup_leaderboard", "", 1);
             return;
@@ -1473,50 +1515,81 @@ void GameScene::gameOver() {
     isResultPanelShown = true;
     game->currentScoreReport(currentScore, true, false);
     getOverlayLayer()->removeAllChildrenWithCleanup(true);
-    showGameOverStandIn();
-}
-
-void GameScene::showGameOverStandIn() {
-    // The game-over panel with its falling title and countdown is still to come; until then a
-    // plain panel offers what it will offer: the video and going on to the home screen.
-    StandInDialog* panel = StandInDialog::create(this, "Game Over", "Score " + std::to_string(currentScore) + ". Best " +
-                                                                        std::to_string(game->getGameHighScore()) + ".");
-    if (!panel) return;
-    panel->setName("gameOverPanel");
-    panel->setClosesOnBackKey(false);
-    panel->setCloseButtonTitle("Continue");
-    panel->addActionButton(lastChanceAvailable ? "LAST CHANCE!" : "400 BONUS COINS!", RDialog::D_EVENT_NONE);
-    panel->setCloseCallback([this](RDialog::D_EventType event) {
-        afterPanelButton(event == RDialog::D_EVENT_NONE ? kKeepPlayingTag : kGameOverContinueTag);
-    });
-    panel->show();
+    board::PanelValues values = panelValues();
+    const int level = game->getCurrentLevel();
+    if (level > shownLevel) {
+        // The move that filled the board also reached a level: this panel announces it.
+        values.newLevel = level;
+        values.onLevelShown = [this](int shown) { shownLevel = shown; };
+    }
+    resultPanel.showGameOver(getOverlayLayer(), this, panelMetrics(), values, lastChanceAvailable,
+                             {kGameOverFallingKey, kGameOverAnimationKey},
+                             [this](eng::Ref* sender, eng::Widget::TouchEventType type) { buttonTouchEvent(sender, type); });
+    playBoardSound(kGameOverSound);
+    trackGameOver();
 }
 
 void GameScene::levelUp() {
-    if (game->getCurrentLevel() <= shownLevel) return;
+    const int level = game->getCurrentLevel();
+    if (level <= shownLevel) return;
     isResultPanelShown = true;
     getOverlayLayer()->removeAllChildrenWithCleanup(true);
-    // The level-up panel with its bonus and ranking is still to come; this one says the news.
-    StandInDialog* panel = StandInDialog::create(this, "Level " + std::to_string(game->getCurrentLevel()) + "!",
-                                                 "A new level. Its bonus and the ranking are coming to this panel.");
-    if (!panel) {
-        closeResultPanel();
-        return;
+    board::PanelValues values = panelValues();
+    values.fillPercent = 100;
+    values.newLevel = level;
+    resultPanel.showLevelUp(getOverlayLayer(), this, panelMetrics(), values, PCIsAdAvailable(kRewardedVideoKind),
+                            {kLevelUpFallingKey, kLevelUpAnimationKey},
+                            [this](eng::Ref* sender, eng::Widget::TouchEventType type) { buttonTouchEvent(sender, type); });
+    shownLevel = level;
+    playBoardSound(kLevelUpSound);
+    trackLevelUp(level);
+    if (const int bonus = board::levelUpBonusXp(level); bonus > 0) {
+        sessionXp = board::saturatingAdd(sessionXp, bonus);
+        game->setPlayerXp(sessionXp);
     }
-    panel->setName("levelUpPanel");
-    panel->setClosesOnBackKey(false);
-    panel->setCloseCallback([this](RDialog::D_EventType) { afterPanelButton(kLevelUpContinueTag); });
-    panel->show();
 }
 
-void GameScene::afterPanelButton(int tag) {
-    // The panel is still finishing its own close; act on its button at the next frame.
-    scheduleOnce(
-        [this, tag](float) {
-            buttonAction(tag);
-            if (tag == kKeepPlayingTag && isGameFinished) showGameOverStandIn();
-        },
-        0, kPanelButtonKey);
+board::PanelMetrics GameScene::panelMetrics() const {
+    board::PanelMetrics metrics;
+    metrics.width = visibleSize.width;
+    metrics.height = boardHeight;
+    metrics.centreY = boardCentreY;
+    metrics.scale = boardScale;
+    metrics.headerHeight = headerHeight;
+    return metrics;
+}
+
+board::PanelValues GameScene::panelValues() const {
+    board::PanelValues values;
+    values.xp = game->getPlayerXp();
+    values.score = currentScore;
+    values.best = game->getGameHighScore();
+    values.level = shownLevel;
+    values.fillPercent = game->getLevelProgress(sessionXp);
+    return values;
+}
+
+void GameScene::trackGameOver() {
+    eng::ValueMap params;
+    params["xp"] = eng::Value(game->getPlayerXp());
+    params["score"] = eng::Value(currentScore);
+    params["level"] = eng::Value("level_" + std::to_string(shownLevel));
+    params["trash"] = eng::Value(game->getUserDataBoolForKey(keys::kTrashUsed, false) ? "used" : "not_used");
+    params["grenade"] = eng::Value(game->getUserDataBoolForKey(keys::kGrenadeUsed, false) ? "used" : "not_used");
+    params["enough_coins"] = eng::Value(game->getCoinsCount() < kEnoughCoins ? "no" : "yes");
+    params["cohort"] = eng::Value(cohortText(game));
+    PCTrackEvent("game_over", game->valueMapToJSONString(params).c_str(), 1);
+}
+
+void GameScene::trackLevelUp(int level) {
+    eng::ValueMap params;
+    params["xp"] = eng::Value(game->getPlayerXp());
+    params["level"] = eng::Value("level_" + std::to_string(level));
+    params["theme"] = eng::Value(game->getThemeId() == GAME_THEME_DARK ? "dark" : "light");
+    params["cohort"] = eng::Value(cohortText(game));
+    PCTrackEvent("level_up", game->valueMapToJSONString(params).c_str(), 1);
+    for (int milestone : kLevelUpMilestones)
+        if (level == milestone) PCTrackEvent(("level_up_" + std::to_string(level)).c_str(), "", 1);
 }
 
 void GameScene::closeResultPanel() {

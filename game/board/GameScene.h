@@ -16,6 +16,7 @@
 #include "board/GrenadeControl.h"
 #include "board/MergeSearch.h"
 #include "board/MoveRules.h"
+#include "board/ResultPanel.h"
 #include "board/SavedGameFile.h"
 #include "board/TapToClearOverlay.h"
 #include "board/TrashCan.h"
@@ -183,6 +184,8 @@ public:
     const board::TrashCan& getTrash() const { return trash; }
     const board::GrenadeControl& getGrenade() const { return grenade; }
     const board::TapToClearOverlay& getTapToClearOverlay() const { return tapToClear; }
+    /// The game-over or level-up panel (empty while none is shown).
+    const board::ResultPanel& getResultPanel() const { return resultPanel; }
     /// The particle system of the last grenade blast, or null.
     eng::ParticleSystem* getLastBlast() const { return lastBlast.get(); }
 
@@ -206,12 +209,12 @@ public:
     static constexpr const char* kRecoveryKey = "gameOverRecovery";
     static constexpr const char* kRateAppKey = "RateAppPopUp";
     /// Tags of the panels' buttons.
-    static constexpr int kGameOverContinueTag = 34;
-    static constexpr int kLevelUpContinueTag = 35;
+    static constexpr int kGameOverContinueTag = board::ResultPanel::kGameOverContinueTag;
+    static constexpr int kLevelUpContinueTag = board::ResultPanel::kLevelUpContinueTag;
     static constexpr int kPlayGameTag = 36;
-    static constexpr int kLevelUpBonusTag = 37;
-    static constexpr int kRankingTag = 38;
-    static constexpr int kKeepPlayingTag = 41;
+    static constexpr int kLevelUpBonusTag = board::ResultPanel::kBonusTag;
+    static constexpr int kRankingTag = board::ResultPanel::kRankingTag;
+    static constexpr int kKeepPlayingTag = board::ResultPanel::kKeepPlayingTag;
     /// Moves between two video-for-coins offers, while the player accepts them and after a refusal.
     static constexpr int kVideoOfferMoves = 30;
     static constexpr int kRefusedVideoOfferMoves = 150;
@@ -248,8 +251,10 @@ private:
     void resetDiceOverTrash();
     void refuseTrashInTutorial();
     void tapToClearAt(const eng::Vec2& world);
-    void showGameOverStandIn();
-    void afterPanelButton(int tag);
+    board::PanelMetrics panelMetrics() const;
+    board::PanelValues panelValues() const;
+    void trackGameOver();
+    void trackLevelUp(int level);
     void trackPowerUpUse(const char* event, int coins);
     int occupiedCellUnderGrenade(const eng::Vec2& pointInGrid, bool checkSprite) const;
     void rateAppRule();
@@ -349,6 +354,7 @@ private:
     board::TrashCan trash;
     board::GrenadeControl grenade;
     board::TapToClearOverlay tapToClear;
+    board::ResultPanel resultPanel;
     eng::RefPtr<eng::ParticleSystem> lastBlast;
 
     std::map<int, MergeChain> mergeChains;

@@ -16,7 +16,20 @@ int stepFor(int distance) {
     return 1;
 }
 
+// The level-up bonus: from this level on, 3 · level − 27 experience, never more than the cap.
+constexpr int kBonusFromLevel = 10;
+constexpr int kBonusPerLevel = 3;
+constexpr int kBonusOffset = 27;
+constexpr int kBonusCap = 60;
+
 }  // namespace
+
+int levelUpBonusXp(int level) {
+    if (level < kBonusFromLevel) return 0;
+    // Past the cap the product is never formed, so no level can overflow it.
+    if (level >= (kBonusCap + kBonusOffset) / kBonusPerLevel) return kBonusCap;
+    return kBonusPerLevel * level - kBonusOffset;
+}
 
 int saturatingAdd(int a, int b) {
     const long long sum = static_cast<long long>(a) + b;

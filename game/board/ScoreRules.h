@@ -28,6 +28,10 @@ int coinCounterStep(int shown, int balance);
 /// number below 0 counts as 0).
 int scoreCounterStep(int shown, int score);
 
+/// The experience a level-up to `level` brings: none below level 10, then 3 · level − 27 up to 60
+/// (3 at level 10, 60 from level 29 on).
+int levelUpBonusXp(int level);
+
 /// `a + b` held within the range of int, so that no stored number can overflow a sum.
 int saturatingAdd(int a, int b);
 

@@ -55,7 +55,13 @@ void addBoardFrames() {
     };
     // The HUD's and the power-ups' pictures: every themed image and the few fixed ones, each a
     // square of 60 units unless the dice above already name it.
-    for (const char* fixed : {"top-bar.png", "button_2.png", "hand.png", "dialog_bg.png"}) add({fixed, 200, 120, 60, 60});
+    for (const char* fixed : {"top-bar.png", "button_2.png", "hand.png", "dialog_bg.png", "gift.png", "video.png"})
+        add({fixed, 200, 120, 60, 60});
+    // The result panels' leaderboard icon turns through 47 frames.
+    for (int frame = 0; frame < 47; ++frame) {
+        const std::string name = "leaderboard_0" + std::string(frame < 10 ? "0" : "") + std::to_string(frame) + ".png";
+        add({name.c_str(), 200, 120, 60, 60});
+    }
     for (GAME_THEME theme : {GAME_THEME_DARK, GAME_THEME_WHITE, GAME_THEME_WOOD})
         for (int id = 1; id <= kThemeImageCount; ++id) {
             const std::string name = ThemeSelector::getImageName(theme, id);

@@ -13,7 +13,6 @@
 #include "eng/Director.h"
 #include "ui/MenuDialog.h"
 #include "ui/PopUpMessage.h"
-#include "ui/StandInDialog.h"
 
 namespace {
 
@@ -297,10 +296,10 @@ TEST_F(TapToClearTest, TheSecondFullBoardOffersTheBonusVideoInstead) {
     fillAllBut({});
     scene->checkGameOverCondition();
     stage->advance(1);
-    auto* panel = dynamic_cast<StandInDialog*>(scene->getOverlayLayer()->getChildByName("gameOverPanel"));
-    ASSERT_NE(panel, nullptr);
-    EXPECT_NE(panel->getChildByName("400 BONUS COINS!"), nullptr);
-    EXPECT_EQ(panel->getChildByName("LAST CHANCE!"), nullptr);
+    ASSERT_EQ(dialogsNamed("gameOverPanel"), 1);
+    eng::Label* offer = scene->getResultPanel().getOfferLabel();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->getString(), "400 BONUS COINS!");
 }
 
 // Buttons and leaving.

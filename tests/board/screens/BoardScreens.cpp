@@ -1,13 +1,15 @@
 // Pictures of the endless board for a person to look at: a board with dice of every value and
 // kind, a merge in mid-flight, the seven's shine, a drag with its preview and wobble, a combo, a
-// die over the open trash, the grenade's preview, tap-to-clear and the way out, in any theme and
-// on any screen shape.
+// die over the open trash, the grenade's preview, the game-over panel with its countdown, the
+// level-up panel with its bonus or its ranking, tap-to-clear and the way out, in any theme and on
+// any screen shape.
 //
 //   board_screens --theme wood --size 1080x2340 --scene merge --out /tmp/board
 //
 // writes /tmp/board-<scene>-<moment>.png at the moments the scene names.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@
 #include "eng/DesktopWindow.h"
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
+#include "eng/JniHelper.h"
+#include "eng/RecordingJniBackend.h"
 #include "eng/Random.h"
 #include "eng/SpriteFrame.h"
 
@@ -42,7 +46,8 @@ struct Options {
 
 void usage() {
     std::fprintf(stderr,
-                 "board_screens [--theme dark|white|wood] [--size WxH] [--scene faces|merge|shine|drag|chain]"
+                 "board_screens [--theme dark|white|wood] [--size WxH] [--scene faces|merge|shine|drag|chain|combo|"
+                 "trash|grenade|gameover|gameover-level|levelup-bonus|levelup-ranking|taptoclear|exit]"
                  " [--out PREFIX]\n");
 }
 
@@ -103,6 +108,11 @@ void dragOnto(GameScene* scene, eng::Node* node, const eng::Vec2& to) {
         0.25f, "boardScreensMove");
 }
 
+// The panels show level 11 (the number a little left of the centre) going to 12.
+constexpr int kPanelLevel = 11;
+// The experience at which `level` begins.
+int levelXp(int level) { return 6 * level * (level + 1); }
+
 // Fills the grid with ones and twos that cannot merge.
 void fillGrid(GameScene* scene) {
     for (int index = 0; index < 36; ++index) {
@@ -142,6 +152,26 @@ void prepare(GameScene* scene, const std::string& name) {
                 dragOnto(scene, scene->getGrenade().getIcon(), cell);
             },
             static_cast<float>(kSettled), "boardScreensDrag");
+    }
+    if (name == "gameover" || name == "gameover-level") {
+        fillGrid(scene);
+        const bool reachesLevel = name == "gameover-level";
+        scene->scheduleOnce(
+            [scene, reachesLevel](float) {
+                // The move that fills the board may also reach the next level.
+                if (reachesLevel) RGame::getInstance()->setPlayerXp(levelXp(kPanelLevel + 1) + 5);
+                scene->checkGameOverCondition();
+            },
+            static_cast<float>(kSettled), "boardScreensFull");
+    }
+    if (name == "levelup-bonus" || name == "levelup-ranking") {
+        putEveryDie(scene);
+        scene->scheduleOnce(
+            [scene](float) {
+                RGame::getInstance()->setPlayerXp(levelXp(kPanelLevel + 1) + 5);
+                scene->checkGameOverCondition();
+            },
+            static_cast<float>(kSettled), "boardScreensLevel");
     }
     if (name == "taptoclear") {
         fillGrid(scene);
@@ -224,6 +254,11 @@ std::vector<Moment> momentsOf(const std::string& name) {
     if (name == "combo") return {{kSettled + 1.2, "peak"}, {kSettled + 1.6, "counting"}};
     if (name == "trash") return {{kSettled + 0.6, "open"}};
     if (name == "grenade") return {{kSettled + 0.6, "preview"}};
+    // The panel fades in over 1.76 s; the countdown runs from 1.08 s to 5.08 s after it opens, the
+    // level fill from 1.44 s to 2.44 s, and a new level number grows back by 3.24 s.
+    if (name == "gameover" || name == "gameover-level")
+        return {{kSettled + 0.7, "appearing"}, {kSettled + 3.1, "countdown"}, {kSettled + 5.6, "after"}};
+    if (name == "levelup-bonus" || name == "levelup-ranking") return {{kSettled + 0.7, "appearing"}, {kSettled + 3.5, "hopping"}, {kSettled + 5, "shown"}};
     if (name == "taptoclear") return {{kSettled + 1.0, "game-over"}, {kSettled + 2.2, "two-cleared"}};
     if (name == "exit") return {{kSettled + 0.2, "leaving"}};
     return {};
@@ -254,6 +289,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The level-up panel offers its bonus only when the host has a video ready.
+    auto host = std::make_shared<eng::jni::RecordingJniBackend>();
+    host->setAnswer("isAdAvailable", options.scene == "levelup-bonus");
+    eng::jni::JniHelper::setBackend(host);
+
     GameApplication app;
     app.setFirstSceneFactory([&]() -> eng::Scene* {
         for (const char* sheet : kSheets) eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
@@ -261,6 +301,8 @@ int main(int argc, char** argv) {
         game->setThemeId(options.theme);
         game->setSEL_ThemeProperty(ThemeSelector::getInstance()->getThemeAt(options.theme));
         game->setSoundEnabled(false);
+        // The same experience on every run, whatever an earlier run left in the data folder.
+        game->addPlayerXp(levelXp(kPanelLevel) + 40 - game->getPlayerXp());
         GameScene* scene = GameScene::createScene();
         if (scene) prepare(scene, options.scene);
         return scene;
@@ -268,5 +310,6 @@ int main(int argc, char** argv) {
     const int status = eng::runDesktop(config);
     // The scene goes before the director's scheduler does.
     eng::Director::getInstance()->reset();
+    eng::jni::JniHelper::setBackend(nullptr);
     return status;
 }
