@@ -47,7 +47,7 @@ struct Options {
 void usage() {
     std::fprintf(stderr,
                  "board_screens [--theme dark|white|wood] [--size WxH] [--scene faces|merge|shine|drag|chain|combo|"
-                 "trash|grenade|gameover|gameover-level|levelup-bonus|levelup-ranking|taptoclear|exit]"
+                 "trash|grenade|gameover|gameover-level|levelup-bonus|levelup-ranking|taptoclear|exit|tutorialend]"
                  " [--out PREFIX]\n");
 }
 
@@ -189,6 +189,9 @@ void prepare(GameScene* scene, const std::string& name) {
             },
             static_cast<float>(kSettled + 1.8), "boardScreensTaps");
     }
+    if (name == "tutorialend")
+        scene->scheduleOnce([scene](float) { scene->tutorialComplete(); }, static_cast<float>(kSettled),
+                            "boardScreensTutorialEnd");
     if (name == "exit") {
         putEveryDie(scene);
         scene->scheduleOnce([scene](float) { scene->exitAnimation(); }, static_cast<float>(kSettled), "boardScreensExit");
@@ -261,6 +264,7 @@ std::vector<Moment> momentsOf(const std::string& name) {
     if (name == "levelup-bonus" || name == "levelup-ranking") return {{kSettled + 0.7, "appearing"}, {kSettled + 3.5, "hopping"}, {kSettled + 5, "shown"}};
     if (name == "taptoclear") return {{kSettled + 1.0, "game-over"}, {kSettled + 2.2, "two-cleared"}};
     if (name == "exit") return {{kSettled + 0.2, "leaving"}};
+    if (name == "tutorialend") return {{kSettled + 2.0, "panel"}};
     return {};
 }
 
