@@ -33,7 +33,10 @@ done < <(ctest --test-dir build/arm64 -N -V | awk -v emulator="$qemu" '
   }')
 left_out[XdgOpen.MissingProgramGivesFalse]="qemu-user runs posix_spawn's vfork as a plain fork, so a program that is missing is not reported back"
 if [[ ! -e /proc/sys/fs/binfmt_misc/qemu-aarch64 ]]; then
-  left_out[UserDefaultTest.SurvivesARestartOfTheProcess]="starts a second arm64 process, which needs qemu-user registered with binfmt_misc (not on this machine)"
+  for name in UserDefaultTest.SurvivesARestartOfTheProcess SavedGameFileTest.KilledAtEveryStepOfTheWriteTheFileIsTheOldGameOrTheNew \
+              SavedGameFileTest.KilledAtRandomMomentsTheFileIsAlwaysOneOfTheGames; do
+    left_out[$name]="starts a second arm64 process, which needs qemu-user registered with binfmt_misc (not on this machine)"
+  done
 fi
 exclude=""
 for name in "${!left_out[@]}"; do
