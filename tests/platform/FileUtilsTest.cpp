@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using eng::FileUtils;
 using eng::Value;
@@ -226,6 +228,28 @@ TEST_F(FileUtilsTest, QuarantineNeverOverwritesEarlierCopies) {
     EXPECT_EQ(readRaw(firstCopy), "first");
     EXPECT_EQ(readRaw(secondCopy), "second");
     EXPECT_EQ(files.quarantineFile(scratch / "absent.plist"), "");
+}
+
+// Opening a pipe for reading waits for a writer that never comes; the reads must not.
+TEST_F(FileUtilsTest, APipeInPlaceOfAFileIsNeverWaitedOn) {
+    const std::string pipe = scratch / "UserDefault.xml";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ::alarm(20);  // a read that waits ends the test program instead of the whole run
+    EXPECT_TRUE(files.getStringFromFile(pipe).empty());
+    EXPECT_TRUE(files.getDataFromFile(pipe).empty());
+    EXPECT_TRUE(files.getValueMapFromFile(pipe).empty());
+    ::alarm(0);
+    // A stored dictionary that is a pipe is damaged: it is moved aside, so the next save can land.
+    EXPECT_EQ(testsupport::namesStartingWith(scratch.folder(), "UserDefault.xml.damaged-").size(), 1u);
+    EXPECT_TRUE(files.writeValueMapToFile(ValueMap{{"a", Value(1)}}, pipe));
+    EXPECT_EQ(eng::valueAt(files.getValueMapFromFile(pipe), "a").asInt(), 1);
+}
+
+TEST_F(FileUtilsTest, AFolderInPlaceOfADictionaryIsLeftWhereItIs) {
+    ASSERT_TRUE(files.createDirectory(scratch / "score.plist"));
+    EXPECT_TRUE(files.getValueMapFromFile(scratch / "score.plist").empty());
+    EXPECT_TRUE(files.isDirectoryExist(scratch / "score.plist"));
+    EXPECT_TRUE(testsupport::namesStartingWith(scratch.folder(), "score.plist.damaged-").empty());
 }
 
 TEST_F(FileUtilsTest, FailedWriteLeavesNoTemporary) {

@@ -45,18 +45,23 @@ bool entryExists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-enum class ReadResult { OK, MISSING, TOO_LARGE, FAILED };
+// FAILED: there is something that cannot be read now (a folder, no permission, an I/O error);
+// NOT_A_FILE: a pipe, socket or device stands where a file should be.
+enum class ReadResult { OK, MISSING, TOO_LARGE, NOT_A_FILE, FAILED };
 
 // Reads the regular file at `path` whole, refusing anything larger than `limit` bytes.
 template <class Buffer>
 ReadResult readWholeFile(const std::string& path, std::size_t limit, Buffer& out) {
     out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a pipe waits for a writer, which may never come; the flag
+    // changes nothing for the regular files that are read here.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno == ENOENT ? ReadResult::MISSING : ReadResult::FAILED;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const bool isKnown = ::fstat(fd, &info) == 0;
+    if (!isKnown || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return ReadResult::FAILED;
+        return isKnown && !S_ISDIR(info.st_mode) ? ReadResult::NOT_A_FILE : ReadResult::FAILED;
     }
     if (static_cast<std::uintmax_t>(info.st_size) > limit) {
         ::close(fd);
@@ -105,6 +110,7 @@ Result loadPlist(const FileUtils& files, const std::string& name, Parser parser)
     switch (readWholeFile(path, plist::kMaxBytes, text)) {
         case ReadResult::MISSING:
         case ReadResult::FAILED: return {};  // unreadable is not damaged: leave it where it is
+        case ReadResult::NOT_A_FILE:
         case ReadResult::TOO_LARGE: files.quarantineFile(path); return {};
         case ReadResult::OK: break;
     }

@@ -5,8 +5,9 @@
 // resolution folder ("w1080/") and then in the search path itself, so "dice.png" finds
 // "<search path>/w1080/dice.png" before "<search path>/dice.png", and an earlier search path wins
 // over a later one. The player's files live under the writable path and are replaced atomically.
-// A stored dictionary that cannot be read is moved aside ("<name>.damaged-<unix time>") and
-// treated as absent, so nothing the player had is lost without a trace.
+// A stored dictionary that cannot be read (malformed, too large, or a pipe or device standing in
+// its place) is moved aside ("<name>.damaged-<unix time>") and treated as absent, so nothing the
+// player had is lost without a trace. Reads never wait on a pipe.
 //
 // Lookups and reads may be called from the texture loader's thread; the search settings are
 // guarded. Writes take full paths.
