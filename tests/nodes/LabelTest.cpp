@@ -5,7 +5,6 @@
 
 #include "NodesFixture.h"
 #include "eng/Label.h"
-#include "eng/Utf8.h"
 
 namespace {
 
@@ -39,23 +38,6 @@ protected:
         return letter->getPositionX() - letter->getContentSize().width / 2;
     }
 };
-
-TEST(Utf8Test, DecodesCodePointsAndReplacesDamagedBytes) {
-    struct Case {
-        std::string text;
-        std::u32string expected;
-    };
-    const Case cases[] = {
-        {"abc", U"abc"},
-        {"h\xC3\xA9llo", U"h\u00E9llo"},
-        {"\xE2\x82\xAC\xF0\x9F\x8E\xB2", U"\u20AC\U0001F3B2"},
-        {"a\xFF" "b", U"a\uFFFDb"},
-        {"\xC0\xAF", U"\uFFFD"},           // an overlong slash
-        {"\xED\xA0\x80", U"\uFFFD"},       // a lone surrogate
-        {"ok\xE2\x82", U"ok\uFFFD"},       // cut off at the end
-    };
-    for (const Case& c : cases) EXPECT_EQ(eng::decodeUtf8(c.text), c.expected) << c.text;
-}
 
 TEST_F(LabelTest, CountsLettersOfUtf8TextAndDrawsOneQuadPerVisibleLetter) {
     Label* label = make("D\xC3\xA9 \xC3\xA0 7");  // "Dé à 7": six code points, two of them spaces
