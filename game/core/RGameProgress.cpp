@@ -143,6 +143,8 @@ std::string RGame::scoreReportPath() const {
 void RGame::loadScoreReport() {
     eng::FileUtils& files = eng::FileUtils::getInstance();
     const bool hasFolder = files.createDirectory(files.getWritablePath() + kGamesDataFolder);
+    // Writes killed before their rename leave temporary files that nothing else would remove.
+    files.removeStaleTemporariesIn(files.getWritablePath() + kGamesDataFolder);
     const std::string path = scoreReportPath();
     scoreReport = readScoreFile(path);
     if (!scoreReport.empty()) return;

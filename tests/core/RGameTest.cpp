@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <set>
+#include <sys/wait.h>
 
 #include "GameTestFixture.h"
 #include "core/RUserDefault.h"
@@ -52,6 +53,20 @@ TEST_F(RGameTest, FirstStartOnAFreshDevice) {
         EXPECT_EQ(value.getType(), eng::Value::Type::INTEGER) << rank;
         EXPECT_EQ(value.asInt(), 0) << rank;
     }
+}
+
+// A program killed in the middle of a save leaves "<file>.tmp-<pid>-<n>"; the next start clears them.
+TEST_F(RGameTest, LeftoversOfSavesKilledBeforeTheirRenameAreClearedAtStart) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = std::to_string(child);
+    const std::vector<std::string> leftovers = {"UserDefault.xml.tmp-" + dead + "-0",
+                                                "GamesData/score.plist.tmp-" + dead + "-1",
+                                                "GamesData/GameSloat_1.plist.tmp-" + dead + "-2"};
+    for (const std::string& name : leftovers) gametest::writeRaw(writable() + name, "half a save");
+    game();
+    for (const std::string& name : leftovers) EXPECT_FALSE(std::filesystem::exists(writable() + name)) << name;
 }
 
 TEST_F(RGameTest, SecondStartCountsTheSessionAndKeepsTheCohort) {

@@ -5,10 +5,12 @@
 #include "eng/Plist.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -276,6 +278,53 @@ void FileUtils::writeValueMapToFileAsync(ValueMap map, const std::string& path,
         return text && writeFileAtomically(path, *text);
     };
     BackgroundWriter::getInstance().submit(path, std::move(job), std::move(done));
+}
+
+namespace {
+
+// Whether the process that made a temporary file is gone; a number that is in use again by an
+// unrelated program keeps the file until a later start.
+bool isWriterGone(long pid) {
+    if (pid == static_cast<long>(::getpid())) return true;  // our own writes of it are done
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return true;  // no process has that number
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Removes the stale temporaries in `folder` of the files `isTarget` accepts.
+template <class TargetTest>
+std::size_t removeStaleIn(const std::string& folder, TargetTest isTarget) {
+    std::size_t removed = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
+        const std::string name = entry.path().filename().string();
+        const std::size_t marker = name.rfind(".tmp-");
+        if (marker == std::string::npos || marker == 0) continue;
+        const std::string target = name.substr(0, marker);
+        long pid = 0;
+        if (!isTarget(target) || !isTemporaryNameOf(name, target, pid) || !isWriterGone(pid)) continue;
+        if (entry.is_regular_file(error) && ::unlink(entry.path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
+std::string parentFolder(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+std::size_t FileUtils::removeStaleTemporaries(const std::string& path) const {
+    if (path.empty() || path.back() == '/') return 0;
+    BackgroundWriter::getInstance().waitForPath(path);
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    return removeStaleIn(parentFolder(path), [&name](const std::string& target) { return target == name; });
+}
+
+std::size_t FileUtils::removeStaleTemporariesIn(const std::string& folder) const {
+    if (folder.empty()) return 0;
+    BackgroundWriter::getInstance().waitUntilIdle();
+    return removeStaleIn(asFolder(folder), [](const std::string&) { return true; });
 }
 
 std::string FileUtils::quarantineFile(const std::string& path) const {

@@ -64,7 +64,9 @@ void UserDefault::setFilePath(const std::string& path) {
 ValueMap& UserDefault::values() {
     if (!isLoaded) {
         // A damaged file is quarantined inside getValueMapFromFile and the store starts empty.
-        stored = FileUtils::getInstance().getValueMapFromFile(getFilePath());
+        FileUtils& files = FileUtils::getInstance();
+        files.removeStaleTemporaries(getFilePath());
+        stored = files.getValueMapFromFile(getFilePath());
         isLoaded = true;
     }
     return stored;

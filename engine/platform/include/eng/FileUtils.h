@@ -82,6 +82,13 @@ public:
     /// main thread at a later MainThread::drainCompletions. Writes to one path land in order.
     void writeValueMapToFileAsync(ValueMap map, const std::string& path, std::function<void(bool)> done) const;
 
+    /// Removes the temporary files that writes of `path` killed before their rename left behind:
+    /// those of programs that no longer run, and this program's own once its queued writes of
+    /// `path` are done. How many were removed.
+    std::size_t removeStaleTemporaries(const std::string& path) const;
+    /// The same for every file in `folder` (a folder only the game writes into).
+    std::size_t removeStaleTemporariesIn(const std::string& folder) const;
+
     /// Moves the damaged file at `path` aside to "<path>.damaged-<unix time>"; the new path, or
     /// empty when it could not be moved.
     std::string quarantineFile(const std::string& path) const;
