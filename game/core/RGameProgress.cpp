@@ -7,6 +7,7 @@
 #include "core/GameConstants.h"
 #include "core/RGame.h"
 #include "core/RUserDefault.h"
+#include "core/Saturating.h"
 #include "core/StoredKeys.h"
 #include "eng/FileUtils.h"
 #include "eng/UserDefault.h"
@@ -70,14 +71,14 @@ void RGame::storeCoins() {
 }
 
 void RGame::addCoinsCount(int coins) {
-    coinsCount += coins;
+    coinsCount = saturatingAdd(coinsCount, coins);
     storeCoins();
     sendCustomEvent(kEventUpdateCoins, false);
     playSound(kCoinsSound);
 }
 
 void RGame::deductCoinsCount(int coins) {
-    coinsCount -= coins;
+    coinsCount = saturatingSubtract(coinsCount, coins);
     storeCoins();
     sendCustomEvent(kEventUpdateCoins, false);
 }
@@ -91,7 +92,7 @@ void RGame::setPlayerXp(int xp) {
 }
 
 void RGame::addPlayerXp(int xp) {
-    playerXp += xp;
+    playerXp = saturatingAdd(playerXp, xp);
     setUserDataIntForKey(keys::kPlayerXp, playerXp);
     applyFreemiumExitRule();
 }
@@ -110,21 +111,22 @@ int RGame::getLevelFromXp(int xp) const {
 
 int RGame::getCurrentLevel() const { return getLevelFromXp(playerXp); }
 
-int RGame::getCurrentMinXP() const {
-    const int level = getCurrentLevel();
-    return level == 1 ? 0 : level * (level + 1) * xpUnit;
+long long RGame::levelStartXp(int level) const {
+    return level <= 1 ? 0 : static_cast<long long>(level) * (level + 1) * xpUnit;
 }
+
+int RGame::getCurrentMinXP() const { return saturatingInt(levelStartXp(getCurrentLevel())); }
 
 int RGame::getCurrentMaxXP() const {
     if (playerXp / xpUnit < 2) return 2 * 3 * xpUnit;
-    const int level = getCurrentLevel();
-    return (level + 1) * (level + 2) * xpUnit;
+    // The end of the highest levels lies past int's range; it is reported as the range's end.
+    return saturatingInt(levelStartXp(getCurrentLevel() + 1));
 }
 
 float RGame::getLevelProgress(int xp) const {
     const int level = getLevelFromXp(xp);
-    const int low = level == 1 ? 0 : level * (level + 1) * xpUnit;
-    const int high = (level + 1) * (level + 2) * xpUnit;
+    const long long low = levelStartXp(level);
+    const long long high = static_cast<long long>(level + 1) * (level + 2) * xpUnit;
     return std::round(static_cast<float>(xp - low) / static_cast<float>(high - low) * kPercent);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "GameTestFixture.h"
 #include "core/RUserDefault.h"
 #include "core/StoredKeys.h"
@@ -58,6 +60,39 @@ TEST_F(ProgressTest, LevelBoundsOfThePlayer) {
         EXPECT_EQ(g->getCurrentMinXP(), c.minXp) << c.xp;
         EXPECT_EQ(g->getCurrentMaxXP(), c.maxXp) << c.xp;
     }
+}
+
+// The highest level int's experience reaches is 18918; its end lies past the top of the range.
+TEST_F(ProgressTest, LevelBoundsAtTheTopOfTheRange) {
+    RGame* g = game();
+    g->setPlayerXp(INT_MAX);
+    EXPECT_EQ(g->getCurrentLevel(), 18918);
+    EXPECT_EQ(g->getCurrentMinXP(), 6 * 18918 * 18919);
+    EXPECT_EQ(g->getCurrentMaxXP(), INT_MAX) << "6 * 18919 * 18920 does not fit";
+    // 25795 of the level's 227028 points.
+    EXPECT_EQ(g->getLevelProgress(INT_MAX), 11);
+    EXPECT_EQ(g->getLevelProgress(6 * 18918 * 18919), 0);
+}
+
+TEST_F(ProgressTest, CountsStopAtTheEndsOfTheirRange) {
+    RGame* g = game();
+    g->addCoinsCount(INT_MAX);
+    EXPECT_EQ(g->getCoinsCount(), INT_MAX);
+    EXPECT_EQ(settings().getIntegerForKey(keys::kCoins, 0), INT_MAX);
+    g->addCoinsCount(1);
+    EXPECT_EQ(g->getCoinsCount(), INT_MAX);
+    g->deductCoinsCount(INT_MAX);
+    EXPECT_EQ(g->getCoinsCount(), 0);
+    g->deductCoinsCount(INT_MAX);
+    g->deductCoinsCount(INT_MAX);
+    EXPECT_EQ(g->getCoinsCount(), INT_MIN);
+    g->addCoinsCount(-5);
+    EXPECT_EQ(g->getCoinsCount(), INT_MIN);
+
+    g->addPlayerXp(INT_MAX);
+    g->addPlayerXp(INT_MAX);
+    EXPECT_EQ(g->getPlayerXp(), INT_MAX);
+    EXPECT_EQ(settings().getIntegerForKey(keys::kPlayerXp, 0), INT_MAX);
 }
 
 TEST_F(ProgressTest, LevelProgressInWholePercent) {

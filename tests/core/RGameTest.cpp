@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <set>
 #include <sys/wait.h>
@@ -76,6 +77,19 @@ TEST_F(RGameTest, SecondStartCountsTheSessionAndKeepsTheCohort) {
     EXPECT_EQ(settings().getIntegerForKey(keys::kSessionCount, -1), 2);
     EXPECT_EQ(plain().getIntegerForKey(keys::kSessionCount, -1), 2);
     EXPECT_EQ(again->getCohort(), 4);
+}
+
+// A count at the top of int's range (the store clamps longer numbers to it) stays there.
+TEST_F(RGameTest, TheSessionCountStopsAtTheTopOfItsRange) {
+    const char* stored[] = {"2147483646", "2147483647", "99999999999999999999"};
+    const int expected[] = {INT_MAX, INT_MAX, INT_MAX};
+    for (int i = 0; i < 3; ++i) {
+        game();
+        settings().setStringForKey(keys::kSessionCount, stored[i]);
+        restartApp();
+        EXPECT_EQ(settings().getIntegerForKey(keys::kSessionCount, -1), expected[i]) << stored[i];
+        EXPECT_EQ(plain().getIntegerForKey(keys::kSessionCount, -1), expected[i]) << stored[i];
+    }
 }
 
 TEST_F(RGameTest, SettingsSurviveARestart) {
