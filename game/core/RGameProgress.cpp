@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr const char* kGamesDataFolder = "GamesData/";
 constexpr const char* kScoreFile = "score.plist";
 constexpr const char* kCoinsSound = "sounds/coins_earned.mp3";
 

@@ -17,6 +17,9 @@ namespace eng {
 /// The key-value store of plain settings.
 class UserDefault {
 public:
+    /// The store's file in the writable folder.
+    static constexpr const char* kFileName = "UserDefault.xml";
+
     /// The one store, created on first use.
     static UserDefault& getInstance();
 
