@@ -5,6 +5,7 @@
 
 #include "NodesFixture.h"
 #include "eng/Label.h"
+#include "eng/ScratchFiles.h"
 
 namespace {
 
@@ -54,6 +55,27 @@ TEST_F(LabelTest, RefusesFontsThatCannotBeLoaded) {
     EXPECT_EQ(Label::create("x", "/etc/hostname", kFontSize), nullptr) << "a file that is not a font";
     EXPECT_EQ(Label::create("x", kTestFont, 0), nullptr);
     EXPECT_EQ(Label::create("x", kTestFont, NAN), nullptr);
+}
+
+// Without its font every label of a screen is missing; one line on the terminal says why.
+TEST_F(LabelTest, AFontThatCannotBeLoadedIsReportedOnce) {
+    eng::testing::ScratchFolder folder;
+    const std::string damaged = folder / "Damaged.ttf";
+    eng::testing::writeRaw(damaged, "not a font at all");
+    struct Case {
+        std::string font;
+        std::string said;
+    };
+    const Case cases[] = {{"MissingTitleFont.ttf", "label: no font \"fonts/MissingTitleFont.ttf\""},
+                          {damaged, "label: cannot load the font \"" + damaged + "\""}};
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(Label::create("PLAY", c.font, kFontSize), nullptr);
+        EXPECT_EQ(Label::create("again", c.font, kFontSize), nullptr);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(said.find(c.said), said.rfind(c.said)) << "said once: " << said;
+    }
 }
 
 TEST_F(LabelTest, AdditionalKerningAddsSpacingBetweenEveryPairOfLetters) {

@@ -59,7 +59,10 @@ int closeKeepingErrno(int fd) {
 }  // namespace
 
 bool writeFileAtomically(const std::string& path, std::string_view content) {
-    if (path.empty() || path.back() == '/') return false;
+    if (path.empty() || path.back() == '/') {
+        errno = EINVAL;
+        return false;
+    }
     const std::string tempPath =
         path + kTempMarker + std::to_string(::getpid()) + "-" + std::to_string(tempCounter.fetch_add(1));
 
@@ -74,7 +77,9 @@ bool writeFileAtomically(const std::string& path, std::string_view content) {
         ok = ::rename(tempPath.c_str(), path.c_str()) == 0;
     }
     if (!ok) {
+        const int saved = errno;
         ::unlink(tempPath.c_str());
+        errno = saved;
         return false;
     }
     reachStep(AtomicWriteStep::RENAMED, tempPath);

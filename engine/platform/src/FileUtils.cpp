@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
@@ -62,7 +64,9 @@ ReadResult readWholeFile(const std::string& path, std::size_t limit, Buffer& out
     struct stat info {};
     const bool isKnown = ::fstat(fd, &info) == 0;
     if (!isKnown || !S_ISREG(info.st_mode)) {
+        const int error = isKnown ? EISDIR : errno;
         ::close(fd);
+        errno = error;
         return isKnown && !S_ISDIR(info.st_mode) ? ReadResult::NOT_A_FILE : ReadResult::FAILED;
     }
     if (static_cast<std::uintmax_t>(info.st_size) > limit) {
@@ -71,17 +75,18 @@ ReadResult readWholeFile(const std::string& path, std::size_t limit, Buffer& out
     }
     out.resize(static_cast<std::size_t>(info.st_size));
     std::size_t done = 0;
-    bool failed = false;
+    int error = 0;
     while (done < out.size()) {
         const ssize_t got = ::read(fd, reinterpret_cast<char*>(out.data()) + done, out.size() - done);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) failed = true;
+        if (got < 0) error = errno;
         if (got <= 0) break;  // zero: the file shrank while it was read, keep what is there
         done += static_cast<std::size_t>(got);
     }
     out.resize(done);
     ::close(fd);
-    return failed ? ReadResult::FAILED : ReadResult::OK;
+    errno = error;
+    return error ? ReadResult::FAILED : ReadResult::OK;
 }
 
 std::string homeFolder() {
@@ -111,7 +116,10 @@ Result loadPlist(const FileUtils& files, const std::string& name, Parser parser)
     std::string text;
     switch (readWholeFile(path, plist::kMaxBytes, text)) {
         case ReadResult::MISSING:
-        case ReadResult::FAILED: return {};  // unreadable is not damaged: leave it where it is
+        case ReadResult::FAILED:
+            // Unreadable is not damaged: leave it where it is, but say that it was not read.
+            std::fprintf(stderr, "files: cannot read \"%s\": %s\n", path.c_str(), std::strerror(errno));
+            return {};
         case ReadResult::NOT_A_FILE:
         case ReadResult::TOO_LARGE: files.quarantineFile(path); return {};
         case ReadResult::OK: break;
@@ -263,19 +271,25 @@ ValueVector FileUtils::getValueVectorFromFile(const std::string& name) const {
 
 bool FileUtils::writeValueMapToFile(const ValueMap& map, const std::string& path) const {
     const std::optional<std::string> text = plist::write(Value(map));
-    return text && writeStringToFile(*text, path);
+    if (!text) return noteWrite(false, path, 0);
+    return writeStringToFile(*text, path);
 }
 
 bool FileUtils::writeStringToFile(const std::string& text, const std::string& path) const {
     BackgroundWriter::getInstance().waitForPath(path);
-    return writeFileAtomically(path, text);
+    errno = 0;
+    const bool written = writeFileAtomically(path, text);
+    return noteWrite(written, path, errno);
 }
 
 void FileUtils::writeValueMapToFileAsync(ValueMap map, const std::string& path,
                                          std::function<void(bool)> done) const {
-    auto job = [map = std::move(map), path]() mutable {
+    auto job = [this, map = std::move(map), path]() mutable {
         const std::optional<std::string> text = plist::write(Value(std::move(map)));
-        return text && writeFileAtomically(path, *text);
+        if (!text) return noteWrite(false, path, 0);
+        errno = 0;
+        const bool written = writeFileAtomically(path, *text);
+        return noteWrite(written, path, errno);
     };
     BackgroundWriter::getInstance().submit(path, std::move(job), std::move(done));
 }
@@ -332,8 +346,29 @@ std::string FileUtils::quarantineFile(const std::string& path) const {
     const std::string base = path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     std::string target = base;
     for (int attempt = 2; entryExists(target); ++attempt) target = base + "-" + std::to_string(attempt);
-    if (::rename(path.c_str(), target.c_str()) != 0) return {};
+    if (::rename(path.c_str(), target.c_str()) != 0) {
+        std::fprintf(stderr, "files: \"%s\" is damaged and could not be moved aside: %s\n", path.c_str(),
+                     std::strerror(errno));
+        return {};
+    }
+    std::fprintf(stderr, "files: \"%s\" is damaged; it was moved aside to \"%s\"\n", path.c_str(), target.c_str());
     return target;
+}
+
+std::size_t FileUtils::getFailedWriteCount() const { return failedWrites.load(); }
+
+bool FileUtils::noteWrite(bool written, const std::string& path, int error) const {
+    std::lock_guard lock(failingMutex);
+    if (written) {
+        failingPaths.erase(path);
+        return true;
+    }
+    failedWrites.fetch_add(1);
+    // Said once while the file keeps failing: the settings are flushed again and again.
+    if (failingPaths.insert(path).second)
+        std::fprintf(stderr, "files: could not save \"%s\": %s\n", path.c_str(),
+                     error ? std::strerror(error) : "it cannot be written as a property list");
+    return false;
 }
 
 }  // namespace eng

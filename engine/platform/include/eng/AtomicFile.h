@@ -23,8 +23,8 @@ enum class AtomicWriteStep {
 /// Called at each step with the temporary file's path; lets a test stop a writer at a known point.
 using AtomicWriteHook = void (*)(AtomicWriteStep step, const char* tempPath);
 
-/// Replaces the file at `path` with `content`; false (the old file untouched) when any step fails.
-/// The folder must exist. Safe to call from any thread.
+/// Replaces the file at `path` with `content`; false (the old file untouched, errno saying why)
+/// when any step fails. The folder must exist. Safe to call from any thread.
 bool writeFileAtomically(const std::string& path, std::string_view content);
 
 /// Whether `name` (a bare file name) is the temporary file of a write of `target` (a bare file

@@ -13,9 +13,11 @@
 // guarded. Writes take full paths.
 #include "eng/Value.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -89,18 +91,28 @@ public:
     /// The same for every file in `folder` (a folder only the game writes into).
     std::size_t removeStaleTemporariesIn(const std::string& folder) const;
 
-    /// Moves the damaged file at `path` aside to "<path>.damaged-<unix time>"; the new path, or
-    /// empty when it could not be moved.
+    /// Moves the damaged file at `path` aside to "<path>.damaged-<unix time>" and says so on the
+    /// terminal; the new path, or empty when it could not be moved.
     std::string quarantineFile(const std::string& path) const;
+
+    /// How many writes of this program failed so far (a file that keeps failing is said once on the
+    /// terminal), so that a run that could not save can say so in its exit status.
+    std::size_t getFailedWriteCount() const;
 
 private:
     FileUtils();
     std::string findInSearchPaths(const std::string& name, bool wantsDirectory) const;
+    // Counts and reports a failed write of `path` (`error` an errno value, 0 when the content was
+    // the trouble); passes `written` through.
+    bool noteWrite(bool written, const std::string& path, int error) const;
 
     mutable std::mutex mutex;
     std::vector<std::string> searchPaths;
     std::vector<std::string> resolutionFolders;
     std::string writablePath;
+    mutable std::atomic<std::size_t> failedWrites{0};
+    mutable std::mutex failingMutex;
+    mutable std::set<std::string> failingPaths;  // whose last write failed (and was said)
 };
 
 }  // namespace eng
