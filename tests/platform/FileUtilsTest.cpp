@@ -168,8 +168,10 @@ TEST_F(FileUtilsTest, DictionaryRoundTripThroughAFile) {
 }
 
 TEST_F(FileUtilsTest, AbsentDictionaryIsEmptyAndNothingIsMoved) {
+    testing::internal::CaptureStderr();
     EXPECT_TRUE(files.getValueMapFromFile(files.getWritablePath() + "none.plist").empty());
     EXPECT_TRUE(files.getValueVectorFromFile("none.plist").empty());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a first start has no files, which is no fault";
     EXPECT_TRUE(testsupport::namesStartingWith(files.getWritablePath(), "none.plist").empty());
 }
 

@@ -115,7 +115,7 @@ Result loadPlist(const FileUtils& files, const std::string& name, Parser parser)
     if (path.empty()) return {};
     std::string text;
     switch (readWholeFile(path, plist::kMaxBytes, text)) {
-        case ReadResult::MISSING:
+        case ReadResult::MISSING: return {};
         case ReadResult::FAILED:
             // Unreadable is not damaged: leave it where it is, but say that it was not read.
             std::fprintf(stderr, "files: cannot read \"%s\": %s\n", path.c_str(), std::strerror(errno));
