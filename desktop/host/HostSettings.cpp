@@ -169,8 +169,8 @@ std::string hostOptionsHelp() {
            "  --host-banner-height=PIXELS       banner height (0: 50 points for the frame)\n"
            "  --host-banner-delay=S             from the banner request to the banner (1)\n"
            "  --host-banner-cycle=S             hide and show the banner every S seconds (0: never)\n"
-           "  --host-analytics=FILE|off         analytics log in the data folder\n"
-           "  --host-leaderboard=FILE           local leaderboard in the data folder\n"
+           "  --host-analytics=FILE|off         analytics log in the data folder (not a file of the game's)\n"
+           "  --host-leaderboard=FILE           local leaderboard in the data folder (not a file of the game's)\n"
            "  --host-rate-url=URL               address opened to rate the game\n"
            "  --host-support-url=URL            address opened for support\n"
            "  --host-log=actions|calls|off      what the simulator prints\n";
