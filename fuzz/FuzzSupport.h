@@ -1,5 +1,7 @@
 #pragma once
 // Small helpers shared by the fuzz targets.
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -33,7 +35,8 @@ inline std::vector<std::string> split(std::string_view text, char separator) {
 [[noreturn]] inline void fail() { std::abort(); }
 
 /// A folder of this process for targets whose parser reads files, in memory where the system has
-/// such a folder, removed when the process ends.
+/// such a folder. libFuzzer may end a run without the process's clean-up, so the folders of
+/// processes that are gone are removed when the next one is made.
 inline const std::string& scratchFolder() {
     struct Folder {
         Folder() {
@@ -41,8 +44,18 @@ inline const std::string& scratchFolder() {
             const std::filesystem::path base =
                 std::filesystem::is_directory("/dev/shm", error) ? std::filesystem::path("/dev/shm")
                                                                   : std::filesystem::temp_directory_path(error);
-            std::string pattern = (base / "pip-fuzz-XXXXXX").string();
-            if (const char* made = ::mkdtemp(pattern.data())) path = std::string(made) + "/";
+            const std::string prefix = "pip-fuzz-";
+            for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
+                const std::string name = entry.path().filename().string();
+                if (name.rfind(prefix, 0) != 0 || name.size() == prefix.size()) continue;
+                const std::string number = name.substr(prefix.size());
+                if (number.find_first_not_of("0123456789") != std::string::npos || number.size() > 9) continue;
+                if (::kill(static_cast<pid_t>(std::stol(number)), 0) != 0 && errno == ESRCH)
+                    std::filesystem::remove_all(entry.path(), error);
+            }
+            const std::filesystem::path mine = base / (prefix + std::to_string(::getpid()));
+            std::filesystem::create_directories(mine, error);
+            if (!error) path = mine.string() + "/";
         }
         ~Folder() {
             std::error_code error;
