@@ -101,6 +101,11 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             return std::nullopt;
         }
     }
+    // The headless stage draws with the null renderer, so it has no frame to write.
+    if (!options.screenshots.empty() && (options.headless || !options.scriptPath.empty())) {
+        error = "--screenshot needs the window; it cannot be used with --headless or --script";
+        return std::nullopt;
+    }
     return options;
 }
 
@@ -112,7 +117,8 @@ std::string usageText() {
            "  --seed N                seed every random draw, to replay a game\n"
            "  --data-dir DIR          keep settings and saves in DIR (a fresh profile)\n"
            "  --size WxH              device frame in pixels (default 540x960 window)\n"
-           "  --screenshot T:FILE     write the frame at game time T to FILE (repeatable), then quit\n"
+           "  --screenshot T:FILE     write the frame at game time T to FILE (repeatable), then quit;\n"
+           "                          needs the window (not with --headless or --script)\n"
            "  --showcase              show the engine's test scene\n"
            "  --board                 start straight on the endless board\n"
            "  --theme NAME            switch to the theme dark, white or wood (kept, as the game's switch keeps it)\n"

@@ -32,6 +32,8 @@
 namespace {
 
 constexpr double kDefaultHeadlessSeconds = 6.0;
+// The exit status of a headless run that ran but could not save what the game wrote.
+constexpr int kExitNotSaved = 4;
 
 std::string resourcesDirectory() {
     if (const char* fromEnvironment = std::getenv("PIP_RESOURCES_DIR"); fromEnvironment && *fromEnvironment)
@@ -45,12 +47,15 @@ bool hasDisplay() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
-// What the game would do on its way out: flush the settings and wait for the file writer.
-void leaveCleanly(eng::Application& app) {
+// What the game would do on its way out: flush the settings and wait for the file writer. False
+// when anything the game saved during the run, or this last flush, could not be written (each
+// failure has said so on the terminal).
+bool leaveCleanly(eng::Application& app) {
     app.applicationDidEnterBackground();
-    eng::UserDefault::getInstance().flush();
+    const bool isFlushed = eng::UserDefault::getInstance().flush();
     while (eng::MainThread::waitForPending(std::chrono::milliseconds(500))) eng::MainThread::drainCompletions();
     eng::Director::getInstance()->reset();
+    return isFlushed && eng::FileUtils::getInstance().getFailedWriteCount() == 0;
 }
 
 int runHeadless(const desktop::Options& options, eng::Application& app) {
@@ -82,7 +87,12 @@ int runHeadless(const desktop::Options& options, eng::Application& app) {
     }
     std::printf("headless run: %.2f s of game time, %llu frames, seed %u\n", stage.now(),
                 eng::Director::getInstance()->getTotalFrames(), eng::random::currentSeed());
-    leaveCleanly(app);
+    if (!leaveCleanly(app)) {
+        // A bot or a test that drove the game must not take a run that kept nothing for a good one.
+        std::fprintf(stderr, "headless run: the game could not save everything in \"%s\"\n",
+                     eng::FileUtils::getInstance().getWritablePath().c_str());
+        if (status == 0) status = kExitNotSaved;
+    }
     return status;
 }
 

@@ -4,8 +4,11 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <sstream>
 
+#include "core/GameConstants.h"
 #include "eng/Application.h"
+#include "eng/UserDefault.h"
 
 namespace desktop {
 
@@ -26,10 +29,21 @@ std::optional<bool> parseSwitch(const std::string& text) {
     return std::nullopt;
 }
 
-/// A relative path inside the writable folder: no leading '/', no "..".
-bool isInsideWritableFolder(const std::string& path) {
-    if (path.empty() || path[0] == '/') return false;
-    return path.find("..") == std::string::npos;
+/// A file of its own for the simulator inside the writable folder: a relative path without "..",
+/// naming a file (not the folder itself), and none of the game's: its settings store with the
+/// store's temporaries and copies, or anything in the game's data folder.
+bool isSimulatorFile(const std::string& path) {
+    if (path.empty() || path[0] == '/' || path.back() == '/' || path.find("..") != std::string::npos) return false;
+    std::vector<std::string> parts;
+    std::istringstream text(path);
+    for (std::string part; std::getline(text, part, '/');)
+        if (!part.empty() && part != ".") parts.push_back(part);
+    if (parts.empty()) return false;
+    std::string gamesData = kGamesDataFolder;
+    gamesData.pop_back();  // without its '/'
+    if (parts.front() == gamesData) return false;
+    const std::string store = eng::UserDefault::kFileName;
+    return !(parts.size() == 1 && parts.front().compare(0, store.size(), store) == 0);
 }
 
 using Apply = std::function<bool(HostSettings&, const std::string&)>;
@@ -91,13 +105,13 @@ const std::map<std::string, Apply>& appliers() {
         {"analytics",
          [](HostSettings& s, const std::string& v) {
              if (v == "off") s.analyticsFile.clear();
-             else if (isInsideWritableFolder(v)) s.analyticsFile = v;
+             else if (isSimulatorFile(v)) s.analyticsFile = v;
              else return false;
              return true;
          }},
         {"leaderboard",
          [](HostSettings& s, const std::string& v) {
-             if (!isInsideWritableFolder(v)) return false;
+             if (!isSimulatorFile(v)) return false;
              s.leaderboardFile = v;
              return true;
          }},
@@ -155,8 +169,8 @@ std::string hostOptionsHelp() {
            "  --host-banner-height=PIXELS       banner height (0: 50 points for the frame)\n"
            "  --host-banner-delay=S             from the banner request to the banner (1)\n"
            "  --host-banner-cycle=S             hide and show the banner every S seconds (0: never)\n"
-           "  --host-analytics=FILE|off         analytics log in the data folder\n"
-           "  --host-leaderboard=FILE           local leaderboard in the data folder\n"
+           "  --host-analytics=FILE|off         analytics log in the data folder (not a file of the game's)\n"
+           "  --host-leaderboard=FILE           local leaderboard in the data folder (not a file of the game's)\n"
            "  --host-rate-url=URL               address opened to rate the game\n"
            "  --host-support-url=URL            address opened for support\n"
            "  --host-log=actions|calls|off      what the simulator prints\n";

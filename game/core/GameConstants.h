@@ -5,6 +5,9 @@
 inline constexpr float kDesignWidth = 800;
 inline constexpr float kDesignHeight = 1280;
 
+/// The folder under the writable folder that holds the score list and the saved game.
+inline constexpr const char* kGamesDataFolder = "GamesData/";
+
 /// The engine custom event that carries the game's own events; its user data is the event name.
 inline constexpr const char* kCustomEventChannel = "custom_event";
 

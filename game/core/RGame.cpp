@@ -9,6 +9,7 @@
 #include "board/DiceRules.h"
 #include "core/GameConstants.h"
 #include "core/RUserDefault.h"
+#include "core/Saturating.h"
 #include "core/StoredKeys.h"
 #include "core/ThemeSelector.h"
 #include "eng/AudioEngine.h"
@@ -79,8 +80,8 @@ RGame::RGame()
     musicEnabled = settings->getBoolForKey(keys::kMusic, true);
     pushEnabled = settings->getBoolForKey(keys::kPushNotification, true);
     gameHighScore = settings->getIntegerForKey(keys::kGameHighScore, keys::kDefaultHighScore);
-    settings->setIntegerForKey(keys::kSessionCount, sessionCount + 1);
-    plainStore->setIntegerForKey(keys::kSessionCount, sessionCount + 1);
+    settings->setIntegerForKey(keys::kSessionCount, saturatingAdd(sessionCount, 1));
+    plainStore->setIntegerForKey(keys::kSessionCount, saturatingAdd(sessionCount, 1));
 
     themeId = static_cast<GAME_THEME>(settings->getIntegerForKey(keys::kSelectedTheme, keys::kDefaultTheme));
     coinsCount = settings->getIntegerForKey(keys::kCoins, keys::kDefaultCoins);

@@ -185,6 +185,8 @@ private:
     std::string scoreReportPath() const;
     void writeScoreReportAsync();
     void applyFreemiumExitRule();
+    /// The first experience value of `level` (0 for level 1), beyond int's range for the highest levels.
+    long long levelStartXp(int level) const;
     void storeCoins();
     void dispatchOnChannel(const std::string& name);
 

@@ -1,19 +1,20 @@
 // Coins, experience with its levels, the best score and the list of best scores.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
 #include "core/GameConstants.h"
 #include "core/RGame.h"
 #include "core/RUserDefault.h"
+#include "core/Saturating.h"
 #include "core/StoredKeys.h"
 #include "eng/FileUtils.h"
 #include "eng/UserDefault.h"
 
 namespace {
 
-constexpr const char* kGamesDataFolder = "GamesData/";
 constexpr const char* kScoreFile = "score.plist";
 constexpr const char* kCoinsSound = "sounds/coins_earned.mp3";
 
@@ -22,7 +23,7 @@ constexpr int kRankedSlots = 11;
 /// The working slot of the game in progress, and the slot of a higher leaderboard score.
 constexpr const char* kWorkingSlot = "11";
 constexpr const char* kLeaderboardSlot = "12";
-/// A stored score list never has more keys than this; more marks a damaged file.
+/// Slot keys are below this; a larger key is not one the game wrote.
 constexpr int kMostScoreSlots = 64;
 constexpr float kPercent = 100.0f;
 
@@ -42,23 +43,35 @@ bool isSlotKey(const std::string& key) {
            std::stoi(key) < kMostScoreSlots;
 }
 
-/// Whether a stored score list is one the game could have written: slot keys and integer scores.
-bool isWellFormedScoreReport(const eng::ValueMap& report) {
-    if (report.empty()) return false;
-    return std::all_of(report.begin(), report.end(), [](const auto& entry) {
-        return isSlotKey(entry.first) && entry.second.getType() == eng::Value::Type::INTEGER;
-    });
+/// Whether an entry of a stored score list is one the game could have written: a slot key and
+/// an integer score.
+bool isScoreEntry(const std::string& key, const eng::Value& value) {
+    return isSlotKey(key) && value.getType() == eng::Value::Type::INTEGER;
 }
 
-/// The score file's list; empty when the file is absent. A list the game did not write (malformed,
-/// or well-formed XML with other contents) is moved aside and counts as absent.
+/// The score file's list; empty when the file is absent. A file that is not a list at all
+/// (malformed, or well-formed XML with other contents) is moved aside and counts as absent. A list
+/// with a few entries the game cannot use keeps its other ranks: the file as it was is moved aside
+/// and the kept ranks are written in its place.
 eng::ValueMap readScoreFile(const std::string& path) {
     eng::FileUtils& files = eng::FileUtils::getInstance();
     if (!files.isFileExist(path)) return {};
-    eng::ValueMap report = files.getValueMapFromFile(path);
-    if (isWellFormedScoreReport(report)) return report;
-    files.quarantineFile(path);
-    return {};
+    const eng::ValueMap stored = files.getValueMapFromFile(path);  // a malformed file is moved aside here
+    eng::ValueMap report;
+    for (const auto& [key, value] : stored)
+        if (isScoreEntry(key, value)) report.emplace(key, value);
+    const std::size_t dropped = stored.size() - report.size();
+    if (dropped == 0 && !report.empty()) return report;
+    if (!files.isFileExist(path)) return {};
+    const std::string aside = files.quarantineFile(path);
+    if (report.empty()) return {};
+    for (int rank = 0; rank < kRankedSlots; ++rank) report.emplace(std::to_string(rank), 0);
+    std::fprintf(stderr, "score list: dropped %zu %s of \"%s\" that %s not a rank with a whole score, kept %zu; "
+                 "the file as it was is \"%s\"\n",
+                 dropped, dropped == 1 ? "entry" : "entries", path.c_str(), dropped == 1 ? "is" : "are",
+                 stored.size() - dropped, aside.c_str());
+    files.writeValueMapToFile(report, path);
+    return report;
 }
 
 }  // namespace
@@ -70,14 +83,14 @@ void RGame::storeCoins() {
 }
 
 void RGame::addCoinsCount(int coins) {
-    coinsCount += coins;
+    coinsCount = saturatingAdd(coinsCount, coins);
     storeCoins();
     sendCustomEvent(kEventUpdateCoins, false);
     playSound(kCoinsSound);
 }
 
 void RGame::deductCoinsCount(int coins) {
-    coinsCount -= coins;
+    coinsCount = saturatingSubtract(coinsCount, coins);
     storeCoins();
     sendCustomEvent(kEventUpdateCoins, false);
 }
@@ -91,7 +104,7 @@ void RGame::setPlayerXp(int xp) {
 }
 
 void RGame::addPlayerXp(int xp) {
-    playerXp += xp;
+    playerXp = saturatingAdd(playerXp, xp);
     setUserDataIntForKey(keys::kPlayerXp, playerXp);
     applyFreemiumExitRule();
 }
@@ -110,21 +123,22 @@ int RGame::getLevelFromXp(int xp) const {
 
 int RGame::getCurrentLevel() const { return getLevelFromXp(playerXp); }
 
-int RGame::getCurrentMinXP() const {
-    const int level = getCurrentLevel();
-    return level == 1 ? 0 : level * (level + 1) * xpUnit;
+long long RGame::levelStartXp(int level) const {
+    return level <= 1 ? 0 : static_cast<long long>(level) * (level + 1) * xpUnit;
 }
+
+int RGame::getCurrentMinXP() const { return saturatingInt(levelStartXp(getCurrentLevel())); }
 
 int RGame::getCurrentMaxXP() const {
     if (playerXp / xpUnit < 2) return 2 * 3 * xpUnit;
-    const int level = getCurrentLevel();
-    return (level + 1) * (level + 2) * xpUnit;
+    // The end of the highest levels lies past int's range; it is reported as the range's end.
+    return saturatingInt(levelStartXp(getCurrentLevel() + 1));
 }
 
 float RGame::getLevelProgress(int xp) const {
     const int level = getLevelFromXp(xp);
-    const int low = level == 1 ? 0 : level * (level + 1) * xpUnit;
-    const int high = (level + 1) * (level + 2) * xpUnit;
+    const long long low = levelStartXp(level);
+    const long long high = static_cast<long long>(level + 1) * (level + 2) * xpUnit;
     return std::round(static_cast<float>(xp - low) / static_cast<float>(high - low) * kPercent);
 }
 
@@ -143,9 +157,21 @@ std::string RGame::scoreReportPath() const {
 void RGame::loadScoreReport() {
     eng::FileUtils& files = eng::FileUtils::getInstance();
     const bool hasFolder = files.createDirectory(files.getWritablePath() + kGamesDataFolder);
+    // Writes killed before their rename leave temporary files that nothing else would remove.
+    files.removeStaleTemporariesIn(files.getWritablePath() + kGamesDataFolder);
     const std::string path = scoreReportPath();
     scoreReport = readScoreFile(path);
-    if (!scoreReport.empty()) return;
+    if (!scoreReport.empty()) {
+        // The best score is kept in the settings and in the list; when the settings were lost the
+        // list still knows it, and the larger of the two is the player's.
+        const std::vector<int> scores = sortedScores(scoreReport);
+        if (scores.front() > gameHighScore) {
+            gameHighScore = scores.front();
+            settings->setIntegerForKey(keys::kGameHighScore, gameHighScore);
+            plainStore->setIntegerForKey(keys::kGameHighScore, gameHighScore);
+        }
+        return;
+    }
     for (int rank = 0; rank < kRankedSlots; ++rank) scoreReport[std::to_string(rank)] = rank == 0 ? gameHighScore : 0;
     if (hasFolder) files.writeValueMapToFile(scoreReport, path);
 }

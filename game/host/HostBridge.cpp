@@ -3,6 +3,7 @@
 #include "core/GameConstants.h"
 #include "core/RGame.h"
 #include "core/RUserDefault.h"
+#include "core/Saturating.h"
 #include "core/StoredKeys.h"
 #include "eng/Director.h"
 #include "eng/JniHelper.h"
@@ -104,7 +105,7 @@ float PCGetADBannerHeight() { return JniHelper::callStaticFloatMethod(kHostClass
 void handleRewardVideoCompleted(const char* unused) {
     RGame* game = RGame::getInstance();
     const int countBefore = game->getUserDataIntForKey(keys::kVideoWatchCount, 0);
-    game->setUserDataIntForKey(keys::kVideoWatchCount, countBefore + 1);
+    game->setUserDataIntForKey(keys::kVideoWatchCount, saturatingAdd(countBefore, 1));
     sendVideoMilestone(game, countBefore);
     if (countBefore >= kFreemiumWatchCount && !game->getIsFreemium()) game->setAsFreemiumUser();
     switch (game->getVideoOption()) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "GameTestFixture.h"
 #include "core/RUserDefault.h"
 #include "core/StoredKeys.h"
@@ -58,6 +60,39 @@ TEST_F(ProgressTest, LevelBoundsOfThePlayer) {
         EXPECT_EQ(g->getCurrentMinXP(), c.minXp) << c.xp;
         EXPECT_EQ(g->getCurrentMaxXP(), c.maxXp) << c.xp;
     }
+}
+
+// The highest level int's experience reaches is 18918; its end lies past the top of the range.
+TEST_F(ProgressTest, LevelBoundsAtTheTopOfTheRange) {
+    RGame* g = game();
+    g->setPlayerXp(INT_MAX);
+    EXPECT_EQ(g->getCurrentLevel(), 18918);
+    EXPECT_EQ(g->getCurrentMinXP(), 6 * 18918 * 18919);
+    EXPECT_EQ(g->getCurrentMaxXP(), INT_MAX) << "6 * 18919 * 18920 does not fit";
+    // 25795 of the level's 227028 points.
+    EXPECT_EQ(g->getLevelProgress(INT_MAX), 11);
+    EXPECT_EQ(g->getLevelProgress(6 * 18918 * 18919), 0);
+}
+
+TEST_F(ProgressTest, CountsStopAtTheEndsOfTheirRange) {
+    RGame* g = game();
+    g->addCoinsCount(INT_MAX);
+    EXPECT_EQ(g->getCoinsCount(), INT_MAX);
+    EXPECT_EQ(settings().getIntegerForKey(keys::kCoins, 0), INT_MAX);
+    g->addCoinsCount(1);
+    EXPECT_EQ(g->getCoinsCount(), INT_MAX);
+    g->deductCoinsCount(INT_MAX);
+    EXPECT_EQ(g->getCoinsCount(), 0);
+    g->deductCoinsCount(INT_MAX);
+    g->deductCoinsCount(INT_MAX);
+    EXPECT_EQ(g->getCoinsCount(), INT_MIN);
+    g->addCoinsCount(-5);
+    EXPECT_EQ(g->getCoinsCount(), INT_MIN);
+
+    g->addPlayerXp(INT_MAX);
+    g->addPlayerXp(INT_MAX);
+    EXPECT_EQ(g->getPlayerXp(), INT_MAX);
+    EXPECT_EQ(settings().getIntegerForKey(keys::kPlayerXp, 0), INT_MAX);
 }
 
 TEST_F(ProgressTest, LevelProgressInWholePercent) {
@@ -207,6 +242,73 @@ TEST_F(ProgressTest, ADamagedScoreFileIsMovedAsideAndRebuilt) {
         ASSERT_EQ(aside.size(), 1u) << c.what;
         EXPECT_EQ(gametest::readRaw(writable() + "GamesData/" + aside[0]), c.content) << c.what;
     }
+}
+
+// One entry the game could not have written costs that entry only; the file as it was is kept aside.
+TEST_F(ProgressTest, OddEntriesOfAScoreListAreDroppedAndTheGoodRanksKept) {
+    struct Case {
+        const char* what;
+        std::string entry;  // replaces rank 3's entry
+        int droppedRank;    // the rank that reads 0 afterwards, or -1 when rank 3 is kept
+    };
+    const Case cases[] = {
+        {"a text score", "<key>3</key><string>lots</string>", 3},
+        {"a key that is not a rank", "<key>3</key><integer>70</integer><key>best</key><integer>5</integer>", -1},
+        {"a rank with a leading zero", "<key>3</key><integer>70</integer><key>03</key><integer>5</integer>", -1},
+        {"a score beyond 32 bits", "<key>3</key><integer>3000000000</integer>", 3},
+        {"a real score", "<key>3</key><real>70.5</real>", 3},
+        {"a nested list", "<key>3</key><array><integer>70</integer></array>", 3},
+    };
+    const std::string head = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)";
+    for (const Case& c : cases) {
+        RGame::destroyInstance();
+        settleFiles();
+        settings().setIntegerForKey(keys::kGameHighScore, 100);
+        for (const std::string& name : gametest::namesStartingWith(writable() + "GamesData/", "score.plist"))
+            std::filesystem::remove(writable() + "GamesData/" + name);
+        std::string content = head;
+        for (int rank = 0; rank <= 11; ++rank) {
+            if (rank == 3) content += c.entry;
+            else content += "<key>" + std::to_string(rank) + "</key><integer>" + std::to_string(100 - 10 * rank) + "</integer>";
+        }
+        content += "</dict></plist>";
+        gametest::writeRaw(scorePath(), content);
+
+        testing::internal::CaptureStderr();
+        RGame* g = game();
+        const std::string said = testing::internal::GetCapturedStderr();
+
+        std::map<std::string, int> expected;
+        for (int rank = 0; rank <= 11; ++rank)
+            expected[std::to_string(rank)] = rank == c.droppedRank ? 0 : 100 - 10 * rank;
+        EXPECT_EQ(asInts(g->getScoreReport()), expected) << c.what;
+        EXPECT_EQ(asInts(scoreFile()), expected) << c.what << ": the file holds the kept ranks";
+        EXPECT_NE(said.find("score list"), std::string::npos) << c.what << ": " << said;
+        EXPECT_NE(said.find("dropped 1"), std::string::npos) << c.what << ": " << said;
+        const auto aside = gametest::namesStartingWith(writable() + "GamesData/", "score.plist.damaged-");
+        ASSERT_EQ(aside.size(), 1u) << c.what;
+        EXPECT_EQ(gametest::readRaw(writable() + "GamesData/" + aside[0]), content) << c.what;
+    }
+}
+
+// The best score lives in the settings and in the score list; a settings file that was reset or
+// moved aside must not take it down to 0, nor let a later sort overwrite rank 0 with less.
+TEST_F(ProgressTest, ALostSettingsFileNeverLowersTheBestScore) {
+    RGame* g = game();
+    g->setGameHighScore(500);
+    g->currentScoreReport(500, true, false);
+    g->currentScoreReport(200, true, false);
+    eng::UserDefault::getInstance().flush();
+    settleFiles();
+    RGame::destroyInstance();
+    gametest::writeRaw(eng::UserDefault::getInstance().getFilePath(), "<plist><dict><key>cut off");
+
+    RGame* again = restartApp(false);
+    EXPECT_EQ(again->getGameHighScore(), 500);
+    EXPECT_EQ(again->getScoreReportAt(0), 500);
+    EXPECT_EQ(settings().getIntegerForKey(keys::kGameHighScore, 0), 500) << "the settings learn it again";
+    again->currentScoreReport(80, true, false);
+    EXPECT_EQ(asInts(scoreFile()), ranks({500, 200, 80}, 12));
 }
 
 TEST_F(ProgressTest, AScoreFileItCannotWriteLeavesTheListInMemory) {

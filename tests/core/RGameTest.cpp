@@ -3,8 +3,10 @@
 #include <climits>
 
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <set>
+#include <sys/wait.h>
 
 #include "GameTestFixture.h"
 #include "core/RUserDefault.h"
@@ -56,6 +58,20 @@ TEST_F(RGameTest, FirstStartOnAFreshDevice) {
     }
 }
 
+// A program killed in the middle of a save leaves "<file>.tmp-<pid>-<n>"; the next start clears them.
+TEST_F(RGameTest, LeftoversOfSavesKilledBeforeTheirRenameAreClearedAtStart) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = std::to_string(child);
+    const std::vector<std::string> leftovers = {"UserDefault.xml.tmp-" + dead + "-0",
+                                                "GamesData/score.plist.tmp-" + dead + "-1",
+                                                "GamesData/GameSloat_1.plist.tmp-" + dead + "-2"};
+    for (const std::string& name : leftovers) gametest::writeRaw(writable() + name, "half a save");
+    game();
+    for (const std::string& name : leftovers) EXPECT_FALSE(std::filesystem::exists(writable() + name)) << name;
+}
+
 TEST_F(RGameTest, SecondStartCountsTheSessionAndKeepsTheCohort) {
     game();
     plain().setIntegerForKey(keys::kCohort, 4);
@@ -63,6 +79,19 @@ TEST_F(RGameTest, SecondStartCountsTheSessionAndKeepsTheCohort) {
     EXPECT_EQ(settings().getIntegerForKey(keys::kSessionCount, -1), 2);
     EXPECT_EQ(plain().getIntegerForKey(keys::kSessionCount, -1), 2);
     EXPECT_EQ(again->getCohort(), 4);
+}
+
+// A count at the top of int's range (the store clamps longer numbers to it) stays there.
+TEST_F(RGameTest, TheSessionCountStopsAtTheTopOfItsRange) {
+    const char* stored[] = {"2147483646", "2147483647", "99999999999999999999"};
+    const int expected[] = {INT_MAX, INT_MAX, INT_MAX};
+    for (int i = 0; i < 3; ++i) {
+        game();
+        settings().setStringForKey(keys::kSessionCount, stored[i]);
+        restartApp();
+        EXPECT_EQ(settings().getIntegerForKey(keys::kSessionCount, -1), expected[i]) << stored[i];
+        EXPECT_EQ(plain().getIntegerForKey(keys::kSessionCount, -1), expected[i]) << stored[i];
+    }
 }
 
 TEST_F(RGameTest, SettingsSurviveARestart) {

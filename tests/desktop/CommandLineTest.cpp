@@ -8,16 +8,15 @@ using desktop::parseCommandLine;
 
 TEST(CommandLine, ReadsEveryOption) {
     std::string error;
-    auto options = parseCommandLine({"--seed", "42", "--data-dir", "/tmp/p", "--headless", "--run-for", "6", "--script",
-                                     "s.txt", "--size", "1080x2340", "--screenshot", "1.5:a.png", "--screenshot", "3:b.png",
-                                     "--showcase", "--board", "--host-ads=off"},
+    auto options = parseCommandLine({"--seed", "42", "--data-dir", "/tmp/p", "--run-for", "6", "--size", "1080x2340",
+                                     "--screenshot", "1.5:a.png", "--screenshot", "3:b.png", "--showcase", "--board",
+                                     "--host-ads=off"},
                                     error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(*options->seed, 42u);
     EXPECT_EQ(options->dataDir, "/tmp/p");
-    EXPECT_TRUE(options->headless);
+    EXPECT_FALSE(options->headless);
     EXPECT_DOUBLE_EQ(*options->runFor, 6);
-    EXPECT_EQ(options->scriptPath, "s.txt");
     EXPECT_EQ(options->width, 1080);
     EXPECT_EQ(options->height, 2340);
     ASSERT_EQ(options->screenshots.size(), 2u);
@@ -26,6 +25,11 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_TRUE(options->showcase);
     EXPECT_TRUE(options->board);
     EXPECT_EQ(options->hostOptions, (std::vector<std::string>{"ads=off"}));
+
+    auto headless = parseCommandLine({"--headless", "--script", "s.txt"}, error);
+    ASSERT_TRUE(headless) << error;
+    EXPECT_TRUE(headless->headless);
+    EXPECT_EQ(headless->scriptPath, "s.txt");
 }
 
 TEST(CommandLine, RefusesMistakesWithAMessage) {
@@ -33,6 +37,8 @@ TEST(CommandLine, RefusesMistakesWithAMessage) {
         {"--seed"}, {"--seed", "-1"}, {"--seed", "12abc"}, {"--run-for", "soon"}, {"--run-for", "-2"},
         {"--size", "1080"}, {"--size", "0x0"}, {"--size", "99999x100"}, {"--screenshot", "a.png"},
         {"--screenshot", "1:"}, {"--data-dir", ""}, {"--bogus"},
+        // The headless stage draws nothing, so a screenshot there would silently never come.
+        {"--headless", "--screenshot", "1:a.png"}, {"--screenshot", "1:a.png", "--script", "s.txt"},
     };
     for (const auto& args : mistakes) {
         std::string error;

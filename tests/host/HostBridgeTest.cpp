@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 #include "GameTestFixture.h"
@@ -241,6 +242,14 @@ TEST_F(HostBridgeTest, TheTenthVideoMovesAPlayerIntoTheFreemiumSegment) {
     EXPECT_TRUE(g->getIsFreemium()) << "the tenth";
     EXPECT_TRUE(settings().getBoolForKey(keys::kFreemium, false));
     EXPECT_TRUE(eng::UserDefault::getInstance().getBoolForKey(keys::kFreemium, false));
+}
+
+TEST_F(HostBridgeTest, TheVideoCountStopsAtTheTopOfItsRange) {
+    RGame* g = game();
+    g->setUserDataIntForKey(keys::kVideoWatchCount, INT_MAX);
+    handleRewardVideoCompleted("");
+    EXPECT_EQ(g->getUserDataIntForKey(keys::kVideoWatchCount, 0), INT_MAX);
+    EXPECT_EQ(g->getCoinsCount(), 500 + 250) << "the video still grants its reward";
 }
 
 TEST_F(HostBridgeTest, BannerVisibilityIsBroadcastAtOnce) {

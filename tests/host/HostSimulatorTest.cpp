@@ -49,6 +49,25 @@ TEST(HostOptionsTest, OptionsSetTheSimulator) {
     EXPECT_TRUE(eng::Application::isOpenableURL(defaults->supportUrl));
 }
 
+// The simulator's files must not land on the game's own: its settings, its GamesData/ folder, or
+// the writable folder itself.
+TEST(HostOptionsTest, TheGamesOwnFilesAreRefused) {
+    for (const char* file : {"UserDefault.xml", "./UserDefault.xml", "UserDefault.xml.tmp-1-2", "GamesData/score.plist",
+                             "GamesData//GameSloat_1.plist", "./GamesData/x", "GamesData", ".", "./", "host/",
+                             "host//"}) {
+        for (const char* key : {"analytics", "leaderboard"}) {
+            const std::string option = std::string(key) + "=" + file;
+            std::string error;
+            EXPECT_FALSE(desktop::parseHostOptions({option}, error)) << option;
+            EXPECT_NE(error.find("--host-" + std::string(key)), std::string::npos) << error;
+        }
+    }
+    std::string error;
+    EXPECT_TRUE(desktop::parseHostOptions({"analytics=./logs/UserDefault.xml.jsonl", "leaderboard=GamesDataBoard.plist"},
+                                          error))
+        << error;
+}
+
 TEST(HostOptionsTest, BadOptionsAreRefusedWithTheirName) {
     for (const char* option : {"colour=red", "ads=maybe", "ads", "video=later", "video-seconds=-1",
                                "video-seconds=abc", "video-seconds=1e9", "ad-seconds=", "banner=yes",

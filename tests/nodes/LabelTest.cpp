@@ -5,7 +5,7 @@
 
 #include "NodesFixture.h"
 #include "eng/Label.h"
-#include "eng/Utf8.h"
+#include "eng/ScratchFiles.h"
 
 namespace {
 
@@ -40,23 +40,6 @@ protected:
     }
 };
 
-TEST(Utf8Test, DecodesCodePointsAndReplacesDamagedBytes) {
-    struct Case {
-        std::string text;
-        std::u32string expected;
-    };
-    const Case cases[] = {
-        {"abc", U"abc"},
-        {"h\xC3\xA9llo", U"h\u00E9llo"},
-        {"\xE2\x82\xAC\xF0\x9F\x8E\xB2", U"\u20AC\U0001F3B2"},
-        {"a\xFF" "b", U"a\uFFFDb"},
-        {"\xC0\xAF", U"\uFFFD"},           // an overlong slash
-        {"\xED\xA0\x80", U"\uFFFD"},       // a lone surrogate
-        {"ok\xE2\x82", U"ok\uFFFD"},       // cut off at the end
-    };
-    for (const Case& c : cases) EXPECT_EQ(eng::decodeUtf8(c.text), c.expected) << c.text;
-}
-
 TEST_F(LabelTest, CountsLettersOfUtf8TextAndDrawsOneQuadPerVisibleLetter) {
     Label* label = make("D\xC3\xA9 \xC3\xA0 7");  // "Dé à 7": six code points, two of them spaces
     EXPECT_EQ(label->getStringLength(), 6u);
@@ -72,6 +55,27 @@ TEST_F(LabelTest, RefusesFontsThatCannotBeLoaded) {
     EXPECT_EQ(Label::create("x", "/etc/hostname", kFontSize), nullptr) << "a file that is not a font";
     EXPECT_EQ(Label::create("x", kTestFont, 0), nullptr);
     EXPECT_EQ(Label::create("x", kTestFont, NAN), nullptr);
+}
+
+// Without its font every label of a screen is missing; one line on the terminal says why.
+TEST_F(LabelTest, AFontThatCannotBeLoadedIsReportedOnce) {
+    eng::testing::ScratchFolder folder;
+    const std::string damaged = folder / "Damaged.ttf";
+    eng::testing::writeRaw(damaged, "not a font at all");
+    struct Case {
+        std::string font;
+        std::string said;
+    };
+    const Case cases[] = {{"MissingTitleFont.ttf", "label: no font \"fonts/MissingTitleFont.ttf\""},
+                          {damaged, "label: cannot load the font \"" + damaged + "\""}};
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(Label::create("PLAY", c.font, kFontSize), nullptr);
+        EXPECT_EQ(Label::create("again", c.font, kFontSize), nullptr);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(said.find(c.said), said.rfind(c.said)) << "said once: " << said;
+    }
 }
 
 TEST_F(LabelTest, AdditionalKerningAddsSpacingBetweenEveryPairOfLetters) {

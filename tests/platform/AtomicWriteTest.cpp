@@ -1,7 +1,10 @@
 #include "eng/AtomicFile.h"
 
+#include "eng/FileUtils.h"
+
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <iostream>
@@ -102,6 +105,57 @@ TEST(InterruptedWrite, KilledAtRandomMomentsTheFileIsAlwaysOneOfTheVersions) {
     }
     std::cout << "writer stopped in the middle of a write in " << roundsWithLeftover << " of " << kRounds
               << " rounds\n";
+}
+
+// What a writer killed between creating its temporary file and the rename leaves is removed;
+// temporaries of a writer that still runs, and files that only look alike, stay.
+TEST(InterruptedWrite, LeftoversOfKilledWritersAreRemoved) {
+    testsupport::ScratchFolder scratch;
+    const std::string path = scratch / "score.plist";
+    writeRaw(path, kOldContent);
+    killAtStep = eng::AtomicWriteStep::TEMP_SYNCED;
+    for (int i = 0; i < 2; ++i) {
+        const int status = statusOfChild([&] {
+            eng::setAtomicWriteHook(killSelfAtStep);
+            eng::writeFileAtomically(path, kNewContent);
+        });
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was not stopped";
+    }
+    const std::string live = "score.plist.tmp-" + std::to_string(::getppid()) + "-3";
+    const std::string own = "score.plist.tmp-" + std::to_string(::getpid()) + "-9";
+    const std::vector<std::string> lookAlikes = {"score.plist.tmp-x-1", "score.plist.tmp-12", "score.plist.tmp--1-2",
+                                                 "other.plist.tmp-1-2", "score.plist.damaged-1700000000"};
+    for (const std::string& name : lookAlikes) writeRaw(scratch / name, "keep");
+    writeRaw(scratch / live, "a write in flight elsewhere");
+    writeRaw(scratch / own, "left by an earlier program with this process's number");
+    ASSERT_EQ(testsupport::namesStartingWith(scratch.folder(), "score.plist.tmp-").size(), 7u);
+
+    EXPECT_EQ(eng::FileUtils::getInstance().removeStaleTemporaries(path), 3u);
+
+    std::vector<std::string> left = testsupport::namesStartingWith(scratch.folder(), "score.plist.tmp-");
+    std::vector<std::string> expected = {"score.plist.tmp--1-2", live, "score.plist.tmp-12", "score.plist.tmp-x-1"};
+    std::sort(left.begin(), left.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(readRaw(path), kOldContent);
+    EXPECT_EQ(readRaw(scratch / "other.plist.tmp-1-2"), "keep");
+}
+
+TEST(InterruptedWrite, AFolderIsClearedOfEveryFilesLeftovers) {
+    testsupport::ScratchFolder scratch;
+    killAtStep = eng::AtomicWriteStep::TEMP_CREATED;
+    for (const char* name : {"score.plist", "GameSloat_1.plist"}) {
+        const int status = statusOfChild([&] {
+            eng::setAtomicWriteHook(killSelfAtStep);
+            eng::writeFileAtomically(scratch / name, kNewContent);
+        });
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was not stopped";
+    }
+    writeRaw(scratch / "notes.tmp", "keep");
+    EXPECT_EQ(eng::FileUtils::getInstance().removeStaleTemporariesIn(scratch.folder()), 2u);
+    EXPECT_TRUE(testsupport::namesStartingWith(scratch.folder(), "score.plist").empty());
+    EXPECT_TRUE(testsupport::namesStartingWith(scratch.folder(), "GameSloat_1.plist").empty());
+    EXPECT_EQ(readRaw(scratch / "notes.tmp"), "keep");
 }
 
 }  // namespace

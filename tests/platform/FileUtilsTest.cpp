@@ -1,10 +1,14 @@
 #include "eng/FileUtils.h"
 
+#include "eng/BackgroundWriter.h"
+#include "eng/MainThread.h"
 #include "eng/Plist.h"
 #include "TestSupport.h"
 
 #include <cstdlib>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using eng::FileUtils;
 using eng::Value;
@@ -164,8 +168,10 @@ TEST_F(FileUtilsTest, DictionaryRoundTripThroughAFile) {
 }
 
 TEST_F(FileUtilsTest, AbsentDictionaryIsEmptyAndNothingIsMoved) {
+    testing::internal::CaptureStderr();
     EXPECT_TRUE(files.getValueMapFromFile(files.getWritablePath() + "none.plist").empty());
     EXPECT_TRUE(files.getValueVectorFromFile("none.plist").empty());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a first start has no files, which is no fault";
     EXPECT_TRUE(testsupport::namesStartingWith(files.getWritablePath(), "none.plist").empty());
 }
 
@@ -188,12 +194,18 @@ TEST_P(DamagedDictionary, IsEmptyAndQuarantinedWithItsBytes) {
     ASSERT_TRUE(files.createDirectory(folder));
     writeRaw(folder + "GameSloat_1.plist", GetParam().content);
 
+    testing::internal::CaptureStderr();
     EXPECT_TRUE(files.getValueMapFromFile(folder + "GameSloat_1.plist").empty());
+    const std::string said = testing::internal::GetCapturedStderr();
 
     EXPECT_FALSE(files.isFileExist(folder + "GameSloat_1.plist"));
     const std::vector<std::string> moved = testsupport::namesStartingWith(folder, "GameSloat_1.plist.damaged-");
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_TRUE(readRaw(folder + moved.front()) == GetParam().content);
+    EXPECT_NE(said.find("files: \"" + folder + "GameSloat_1.plist\" is damaged; it was moved aside to \"" + folder +
+                        moved.front() + "\""),
+              std::string::npos)
+        << said;
 }
 
 std::string deepDocument() {
@@ -228,6 +240,28 @@ TEST_F(FileUtilsTest, QuarantineNeverOverwritesEarlierCopies) {
     EXPECT_EQ(files.quarantineFile(scratch / "absent.plist"), "");
 }
 
+// Opening a pipe for reading waits for a writer that never comes; the reads must not.
+TEST_F(FileUtilsTest, APipeInPlaceOfAFileIsNeverWaitedOn) {
+    const std::string pipe = scratch / "UserDefault.xml";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ::alarm(20);  // a read that waits ends the test program instead of the whole run
+    EXPECT_TRUE(files.getStringFromFile(pipe).empty());
+    EXPECT_TRUE(files.getDataFromFile(pipe).empty());
+    EXPECT_TRUE(files.getValueMapFromFile(pipe).empty());
+    ::alarm(0);
+    // A stored dictionary that is a pipe is damaged: it is moved aside, so the next save can land.
+    EXPECT_EQ(testsupport::namesStartingWith(scratch.folder(), "UserDefault.xml.damaged-").size(), 1u);
+    EXPECT_TRUE(files.writeValueMapToFile(ValueMap{{"a", Value(1)}}, pipe));
+    EXPECT_EQ(eng::valueAt(files.getValueMapFromFile(pipe), "a").asInt(), 1);
+}
+
+TEST_F(FileUtilsTest, AFolderInPlaceOfADictionaryIsLeftWhereItIs) {
+    ASSERT_TRUE(files.createDirectory(scratch / "score.plist"));
+    EXPECT_TRUE(files.getValueMapFromFile(scratch / "score.plist").empty());
+    EXPECT_TRUE(files.isDirectoryExist(scratch / "score.plist"));
+    EXPECT_TRUE(testsupport::namesStartingWith(scratch.folder(), "score.plist.damaged-").empty());
+}
+
 TEST_F(FileUtilsTest, FailedWriteLeavesNoTemporary) {
     // The rename step fails when the target is a folder; the temporary file must go away.
     ASSERT_TRUE(files.createDirectory(scratch / "taken"));
@@ -235,6 +269,59 @@ TEST_F(FileUtilsTest, FailedWriteLeavesNoTemporary) {
     EXPECT_FALSE(files.writeStringToFile("new", scratch / "missing-folder/score.plist"));
     EXPECT_FALSE(files.writeValueMapToFile(ValueMap{{"a", Value(1)}}, ""));
     EXPECT_TRUE(testsupport::namesStartingWith(scratch.folder(), "taken.tmp").empty());
+}
+
+// A save that fails is said on the terminal and counted, whether it was written at once or by the
+// background writer, so that a run can tell that it kept nothing; a file that keeps failing is
+// said once until it is saved again.
+TEST_F(FileUtilsTest, FailedSavesAreSaidAndCounted) {
+    writeRaw(scratch / "a-file", "a file where a folder should be");
+    const auto save = [&](const std::string& path, bool isAsync) {
+        if (!isAsync) return files.writeValueMapToFile(ValueMap{{"a", Value(1)}}, path);
+        std::optional<bool> result;
+        files.writeValueMapToFileAsync(ValueMap{{"a", Value(1)}}, path, [&](bool ok) { result = ok; });
+        eng::BackgroundWriter::getInstance().waitUntilIdle();
+        eng::MainThread::drainCompletions();
+        return result.value_or(true);
+    };
+    struct Case {
+        std::string folder;
+        const char* why;
+    };
+    const Case cases[] = {{scratch / "a-file/", "Not a directory"}, {scratch / "missing-folder/", "No such file or directory"}};
+    for (const Case& c : cases) {
+        for (bool isAsync : {false, true}) {
+            const std::string path = c.folder + (isAsync ? "later.plist" : "now.plist");
+            const std::size_t before = files.getFailedWriteCount();
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(save(path, isAsync)) << path;
+            EXPECT_FALSE(save(path, isAsync)) << path;
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(files.getFailedWriteCount(), before + 2) << path;
+            const std::string line = "files: could not save \"" + path + "\": " + c.why;
+            EXPECT_NE(said.find(line), std::string::npos) << said;
+            EXPECT_EQ(said.find(line), said.rfind(line)) << "said once: " << said;
+        }
+    }
+    // Once the folder is usable the file saves; a later failure is said again.
+    const std::string path = scratch / "missing-folder/now.plist";
+    ASSERT_TRUE(files.createDirectory(scratch / "missing-folder"));
+    EXPECT_TRUE(save(path, false));
+    std::filesystem::remove_all(scratch / "missing-folder");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(save(path, false));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("could not save"), std::string::npos);
+}
+
+TEST_F(FileUtilsTest, AStoredDictionaryThatCannotBeReadIsSaid) {
+    writeRaw(scratch / "a-file", "a file where a folder should be");
+    ASSERT_TRUE(files.createDirectory(scratch / "UserDefault.xml"));
+    for (const std::string& path : {scratch / "a-file/UserDefault.xml", scratch / "UserDefault.xml"}) {
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(files.getValueMapFromFile(path).empty());
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("files: cannot read \"" + path + "\""), std::string::npos) << said;
+    }
 }
 
 }  // namespace

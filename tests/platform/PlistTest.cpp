@@ -141,6 +141,50 @@ TEST(Plist, AnotherReaderAcceptsTheOutput) {
     EXPECT_EQ(testsupport::runProgram("python3", {"-c", script, scratch / "check.plist"}), 0);
 }
 
+// A file that says it is UTF-8 but is not would be refused whole by a strict reader; each broken
+// sequence is read as one replacement character instead, and the rest of the text is kept.
+TEST(Plist, InvalidUtf8IsReplacedOnRead) {
+    struct Case {
+        const char* name;
+        std::string stored;
+        std::string read;
+    };
+    const std::string R = "\xEF\xBF\xBD";  // U+FFFD
+    const Case cases[] = {
+        {"valid text is untouched", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"a lone continuation byte", "a\x80" "b", "a" + R + "b"},
+        {"a cut-off sequence", "a\xE2\x82", "a" + R},
+        {"a cut-off sequence before text", "\xE2\x82z", R + "z"},
+        {"an overlong slash", "\xC0\xAF", R},
+        {"an encoded surrogate", "\xED\xA0\x80", R},
+        {"a surrogate by reference", "&#xD800;", R},
+        {"beyond the last code point", "\xF4\x90\x80\x80", R},
+        {"bytes never used", "\xFE\xFF", R + R},
+    };
+    for (const Case& c : cases) {
+        const std::string text = "<plist><dict><key>k" + c.stored + "</key><string>" + c.stored + "</string></dict></plist>";
+        const std::optional<ValueMap> map = plist::parseDictionary(text);
+        ASSERT_TRUE(map) << c.name;
+        ASSERT_EQ(map->size(), 1u) << c.name;
+        EXPECT_EQ(map->begin()->first, "k" + c.read) << c.name;
+        EXPECT_EQ(map->begin()->second.asString(), c.read) << c.name;
+    }
+}
+
+TEST(Plist, TheWriterNeverWritesInvalidUtf8) {
+    const std::optional<std::string> text = plist::write(Value(ValueMap{{"k\xFF", Value("v\xC3")}}));
+    ASSERT_TRUE(text);
+    const std::optional<ValueMap> back = plist::parseDictionary(*text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(eng::valueAt(*back, "k\xEF\xBF\xBD").asString(), "v\xEF\xBF\xBD");
+    if (!testsupport::hasProgram("python3")) GTEST_SKIP() << "python3 is not installed; no strict reader to ask";
+    testsupport::ScratchFolder scratch;
+    testsupport::writeRaw(scratch / "check.plist", *text);
+    EXPECT_EQ(testsupport::runProgram("python3", {"-c", "import plistlib, sys; plistlib.load(open(sys.argv[1], 'rb'))",
+                                                  scratch / "check.plist"}),
+              0);
+}
+
 struct ReadCase {
     const char* name;
     const char* text;

@@ -90,6 +90,56 @@ INSTANTIATE_TEST_SUITE_P(Damage, DamagedFileTest,
                                            DamageCase{"text", text}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The chunks of a PNG file after its eight-byte signature: length, type, data, checksum.
+struct PngChunk {
+    std::string type;
+    std::vector<std::uint8_t> bytes;  // the whole chunk, length and checksum included
+};
+
+std::vector<PngChunk> pngChunks(const std::vector<std::uint8_t>& png) {
+    std::vector<PngChunk> chunks;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::size_t length = (std::size_t{png[at]} << 24) | (std::size_t{png[at + 1]} << 16) |
+                                   (std::size_t{png[at + 2]} << 8) | png[at + 3];
+        const std::size_t end = at + 12 + length;
+        chunks.push_back({std::string(png.begin() + at + 4, png.begin() + at + 8),
+                          std::vector<std::uint8_t>(png.begin() + at, png.begin() + end)});
+        at = end;
+    }
+    return chunks;
+}
+
+// An image-data chunk with no data; its checksum is the CRC-32 of the four letters "IDAT".
+const std::vector<std::uint8_t> kEmptyIdat = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+
+// `png` with an empty image-data chunk in front of its first one; without its own data when `keepData` is false.
+std::vector<std::uint8_t> withEmptyIdat(const std::vector<std::uint8_t>& png, bool keepData) {
+    std::vector<std::uint8_t> out(png.begin(), png.begin() + 8);
+    bool inserted = false;
+    for (const PngChunk& chunk : pngChunks(png)) {
+        if (chunk.type == "IDAT" && !inserted) {
+            out.insert(out.end(), kEmptyIdat.begin(), kEmptyIdat.end());
+            inserted = true;
+        }
+        if (chunk.type == "IDAT" && !keepData) continue;
+        out.insert(out.end(), chunk.bytes.begin(), chunk.bytes.end());
+    }
+    return out;
+}
+
+TEST(ImageDecoderTest, EmptyImageDataChunksAreHandled) {
+    const auto pixels = samplePixels();
+    const auto png = encodePng(pixels.data(), 3, 2);
+    ASSERT_FALSE(png.empty());
+    // An empty chunk in front of the data is allowed and changes nothing.
+    std::optional<Image> image = decodeImage(withEmptyIdat(png, true));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 3);
+    EXPECT_EQ(image->rgba, pixels);
+    // A file whose only image data is an empty chunk has no picture.
+    EXPECT_FALSE(decodeImage(withEmptyIdat(png, false)));
+}
+
 TEST(ImageDecoderTest, AHeaderClaimingAHugePictureIsRefused) {
     auto png = testing::solidPng(1, 1, Color4B::WHITE);
     // The IHDR width sits at bytes 16..19; claim 100 000 pixels (its checksum no longer matters:

@@ -117,6 +117,23 @@ TEST_F(SpriteFrameCacheTest, UnreadableSheetsAddNothing) {
     EXPECT_EQ(frames->getSpriteFrameCount(), 0u);
 }
 
+TEST_F(SpriteFrameCacheTest, ASheetWithoutAFramesDictionarySaysSo) {
+    folder.write("flat.plist", "<plist><dict><key>frames</key><string>{{0,0},{1,1}}</string></dict></plist>");
+    folder.write("flat.png", testing::solidPng(4, 4, Color4B::WHITE));
+    for (bool withTexture : {false, true}) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(withTexture ? frames->addSpriteFramesWithFile("flat.plist", solidTexture(4, 4))
+                                 : frames->addSpriteFramesWithFile("flat.plist"));
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("sprite frames: sheet \"flat.plist\" has no \"frames\" dictionary"), std::string::npos)
+            << said;
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(frames->addSpriteFramesWithDictionary(ValueMap{{"frames", Value(3)}}, solidTexture(4, 4)), 0);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("has no \"frames\" dictionary"), std::string::npos);
+    EXPECT_EQ(frames->getSpriteFrameCount(), 0u);
+}
+
 TEST_F(SpriteFrameCacheTest, AGivenTextureIsUsedInsteadOfTheNamedOne) {
     Texture2D* other = solidTexture(64, 32);
     ASSERT_TRUE(frames->addSpriteFramesWithFile("sheet.plist", other));

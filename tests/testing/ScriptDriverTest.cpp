@@ -51,13 +51,34 @@ TEST_F(ScriptDriverTest, RunsTouchesTimeAndPrints) {
 }
 
 TEST_F(ScriptDriverTest, StopsAtTheFirstBadLineAndSaysWhere) {
-    const char* bad[] = {"jump 1 2", "tap 10", "advance -1", "advance soon", "print nothing", "expect node missing",
-                         "print node missing", "key sideways"};
+    const char* bad[] = {"jump 1 2", "tap 10", "advance -1", "advance soon", "advance 36001", "print nothing",
+                         "expect node missing", "print node missing", "key sideways", "drag 0 0 10 10 0",
+                         "drag 0 0 10 10 -3", "drag 0 0 10 10 many", "drag 0 0 10 10 2160001",
+                         "drag 0 0 10 10 2147483647"};
     for (const char* line : bad) {
         out.str("");
         EXPECT_FALSE(driver.runScript(std::string("advance 0.1\n") + line + "\nadvance 1\n")) << line;
         EXPECT_NE(out.str().find("script line 2"), std::string::npos) << out.str();
     }
+}
+
+TEST_F(ScriptDriverTest, ADragIsBoundedLikeAnAdvance) {
+    // One step is one frame, so the longest drag is as long as the longest advance.
+    EXPECT_EQ(eng::ScriptDriver::kMaxDragSteps,
+              static_cast<int>(eng::ScriptDriver::kMaxAdvanceSeconds / eng::HeadlessStage::kFrame));
+    ASSERT_FALSE(driver.runScript("drag 0 0 10 10 2147483647\n"));
+    EXPECT_NE(out.str().find("drag takes 1 to 2160000 steps"), std::string::npos) << out.str();
+    EXPECT_EQ(touches, 0) << "nothing of a refused drag happens";
+}
+
+TEST_F(ScriptDriverTest, AScriptStopsAtItsTimeLimit) {
+    driver.setTimeLimit(2.0);
+    const double start = stage.now();
+    EXPECT_FALSE(driver.runScript("advance 1.5\ndrag 0 0 10 10 20\ndrag 0 0 10 10 40\n"));
+    EXPECT_NE(out.str().find("script line 3: the script would run past its limit of 2 s of game time"),
+              std::string::npos) << out.str();
+    EXPECT_LE(stage.now() - start, 2.0 + 1e-9);
+    EXPECT_EQ(touches, 1);
 }
 
 TEST_F(ScriptDriverTest, QuitEndsTheScriptAndAsksTheGameToEnd) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <set>
 
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
@@ -15,6 +17,13 @@ namespace {
 constexpr const char* kFontFolder = "fonts/";
 constexpr char32_t kLineBreak = U'\n';
 constexpr char32_t kFirstPrintable = 0x20;
+
+// Says once per font why its labels cannot be made: a screen whose font is missing loses every
+// label, and the terminal is the only place that can tell.
+void reportFontOnce(const char* what, const std::string& font) {
+    static std::set<std::string> reported;  // main thread only, like every label
+    if (reported.insert(font).second) std::fprintf(stderr, "label: %s \"%s\"; its labels are not shown\n", what, font.c_str());
+}
 
 bool isBreakSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
 bool isControl(char32_t c) { return c < kFirstPrintable || c == 0x7F; }
@@ -95,12 +104,18 @@ bool Label::init(const std::string& initialText, const std::string& fontName, fl
     if (!Node::init() || !(size > 0) || !std::isfinite(size) || fontName.empty()) return false;
     const std::string name = fontName.front() == '/' ? fontName : kFontFolder + fontName;
     const std::string path = FileUtils::getInstance().fullPathForFilename(name);
-    if (path.empty()) return false;
+    if (path.empty()) {
+        reportFontOnce("no font", name);
+        return false;
+    }
     scaleFactor = Director::getInstance()->getContentScaleFactor();
     if (!(scaleFactor > 0)) scaleFactor = 1;
     const int pixels = std::max(1, static_cast<int>(std::lround(size * scaleFactor)));
     atlas = FontAtlas::getOrCreate(path, pixels);
-    if (!atlas) return false;
+    if (!atlas) {
+        reportFontOnce("cannot load the font", path);
+        return false;
+    }
     fontSize = size;
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     // Letter nodes are children: they follow the label's fades and tints.

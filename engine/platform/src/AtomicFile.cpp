@@ -12,6 +12,9 @@ namespace eng {
 namespace {
 
 constexpr mode_t kFileMode = 0644;
+constexpr const char* kTempMarker = ".tmp-";
+// Process and write numbers have at most this many digits, which a long always holds.
+constexpr std::size_t kLongestNumber = 10;
 
 std::atomic<AtomicWriteHook> writeHook{nullptr};
 std::atomic<unsigned> tempCounter{0};
@@ -53,9 +56,12 @@ int closeKeepingErrno(int fd) {
 }  // namespace
 
 bool writeFileAtomically(const std::string& path, std::string_view content) {
-    if (path.empty() || path.back() == '/') return false;
+    if (path.empty() || path.back() == '/') {
+        errno = EINVAL;
+        return false;
+    }
     const std::string tempPath =
-        path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(tempCounter.fetch_add(1));
+        path + kTempMarker + std::to_string(::getpid()) + "-" + std::to_string(tempCounter.fetch_add(1));
 
     const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
     if (fd < 0) return false;
@@ -68,7 +74,9 @@ bool writeFileAtomically(const std::string& path, std::string_view content) {
         ok = ::rename(tempPath.c_str(), path.c_str()) == 0;
     }
     if (!ok) {
+        const int saved = errno;
         ::unlink(tempPath.c_str());
+        errno = saved;
         return false;
     }
     reachStep(AtomicWriteStep::RENAMED, tempPath);
@@ -80,6 +88,21 @@ bool writeFileAtomically(const std::string& path, std::string_view content) {
         ::close(folder);
     }
     reachStep(AtomicWriteStep::FOLDER_SYNCED, tempPath);
+    return true;
+}
+
+bool isTemporaryNameOf(const std::string& name, const std::string& target, long& pid) {
+    const std::string prefix = target + kTempMarker;
+    if (target.empty() || name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+    // "<pid>-<n>", both plain decimal numbers.
+    const std::string rest = name.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    const auto isNumber = [](const std::string& text) {
+        return !text.empty() && text.size() <= kLongestNumber &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (dash == std::string::npos || !isNumber(rest.substr(0, dash)) || !isNumber(rest.substr(dash + 1))) return false;
+    pid = std::stol(rest.substr(0, dash));
     return true;
 }
 

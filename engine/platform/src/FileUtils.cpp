@@ -5,10 +5,14 @@
 #include "eng/Plist.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -45,18 +49,25 @@ bool entryExists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-enum class ReadResult { OK, MISSING, TOO_LARGE, FAILED };
+// FAILED: there is something that cannot be read now (a folder, no permission, an I/O error);
+// NOT_A_FILE: a pipe, socket or device stands where a file should be.
+enum class ReadResult { OK, MISSING, TOO_LARGE, NOT_A_FILE, FAILED };
 
 // Reads the regular file at `path` whole, refusing anything larger than `limit` bytes.
 template <class Buffer>
 ReadResult readWholeFile(const std::string& path, std::size_t limit, Buffer& out) {
     out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a pipe waits for a writer, which may never come; the flag
+    // changes nothing for the regular files that are read here.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno == ENOENT ? ReadResult::MISSING : ReadResult::FAILED;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const bool isKnown = ::fstat(fd, &info) == 0;
+    if (!isKnown || !S_ISREG(info.st_mode)) {
+        const int error = isKnown ? EISDIR : errno;
         ::close(fd);
-        return ReadResult::FAILED;
+        errno = error;
+        return isKnown && !S_ISDIR(info.st_mode) ? ReadResult::NOT_A_FILE : ReadResult::FAILED;
     }
     if (static_cast<std::uintmax_t>(info.st_size) > limit) {
         ::close(fd);
@@ -64,17 +75,18 @@ ReadResult readWholeFile(const std::string& path, std::size_t limit, Buffer& out
     }
     out.resize(static_cast<std::size_t>(info.st_size));
     std::size_t done = 0;
-    bool failed = false;
+    int error = 0;
     while (done < out.size()) {
         const ssize_t got = ::read(fd, reinterpret_cast<char*>(out.data()) + done, out.size() - done);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) failed = true;
+        if (got < 0) error = errno;
         if (got <= 0) break;  // zero: the file shrank while it was read, keep what is there
         done += static_cast<std::size_t>(got);
     }
     out.resize(done);
     ::close(fd);
-    return failed ? ReadResult::FAILED : ReadResult::OK;
+    errno = error;
+    return error ? ReadResult::FAILED : ReadResult::OK;
 }
 
 std::string homeFolder() {
@@ -103,8 +115,12 @@ Result loadPlist(const FileUtils& files, const std::string& name, Parser parser)
     if (path.empty()) return {};
     std::string text;
     switch (readWholeFile(path, plist::kMaxBytes, text)) {
-        case ReadResult::MISSING:
-        case ReadResult::FAILED: return {};  // unreadable is not damaged: leave it where it is
+        case ReadResult::MISSING: return {};
+        case ReadResult::FAILED:
+            // Unreadable is not damaged: leave it where it is, but say that it was not read.
+            std::fprintf(stderr, "files: cannot read \"%s\": %s\n", path.c_str(), std::strerror(errno));
+            return {};
+        case ReadResult::NOT_A_FILE:
         case ReadResult::TOO_LARGE: files.quarantineFile(path); return {};
         case ReadResult::OK: break;
     }
@@ -255,21 +271,74 @@ ValueVector FileUtils::getValueVectorFromFile(const std::string& name) const {
 
 bool FileUtils::writeValueMapToFile(const ValueMap& map, const std::string& path) const {
     const std::optional<std::string> text = plist::write(Value(map));
-    return text && writeStringToFile(*text, path);
+    if (!text) return noteWrite(false, path, 0);
+    return writeStringToFile(*text, path);
 }
 
 bool FileUtils::writeStringToFile(const std::string& text, const std::string& path) const {
     BackgroundWriter::getInstance().waitForPath(path);
-    return writeFileAtomically(path, text);
+    errno = 0;
+    const bool written = writeFileAtomically(path, text);
+    return noteWrite(written, path, errno);
 }
 
 void FileUtils::writeValueMapToFileAsync(ValueMap map, const std::string& path,
                                          std::function<void(bool)> done) const {
-    auto job = [map = std::move(map), path]() mutable {
+    auto job = [this, map = std::move(map), path]() mutable {
         const std::optional<std::string> text = plist::write(Value(std::move(map)));
-        return text && writeFileAtomically(path, *text);
+        if (!text) return noteWrite(false, path, 0);
+        errno = 0;
+        const bool written = writeFileAtomically(path, *text);
+        return noteWrite(written, path, errno);
     };
     BackgroundWriter::getInstance().submit(path, std::move(job), std::move(done));
+}
+
+namespace {
+
+// Whether the process that made a temporary file is gone; a number that is in use again by an
+// unrelated program keeps the file until a later start.
+bool isWriterGone(long pid) {
+    if (pid == static_cast<long>(::getpid())) return true;  // our own writes of it are done
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return true;  // no process has that number
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Removes the stale temporaries in `folder` of the files `isTarget` accepts.
+template <class TargetTest>
+std::size_t removeStaleIn(const std::string& folder, TargetTest isTarget) {
+    std::size_t removed = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
+        const std::string name = entry.path().filename().string();
+        const std::size_t marker = name.rfind(".tmp-");
+        if (marker == std::string::npos || marker == 0) continue;
+        const std::string target = name.substr(0, marker);
+        long pid = 0;
+        if (!isTarget(target) || !isTemporaryNameOf(name, target, pid) || !isWriterGone(pid)) continue;
+        if (entry.is_regular_file(error) && ::unlink(entry.path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
+std::string parentFolder(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+std::size_t FileUtils::removeStaleTemporaries(const std::string& path) const {
+    if (path.empty() || path.back() == '/') return 0;
+    BackgroundWriter::getInstance().waitForPath(path);
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    return removeStaleIn(parentFolder(path), [&name](const std::string& target) { return target == name; });
+}
+
+std::size_t FileUtils::removeStaleTemporariesIn(const std::string& folder) const {
+    if (folder.empty()) return 0;
+    BackgroundWriter::getInstance().waitUntilIdle();
+    return removeStaleIn(asFolder(folder), [](const std::string&) { return true; });
 }
 
 std::string FileUtils::quarantineFile(const std::string& path) const {
@@ -277,8 +346,29 @@ std::string FileUtils::quarantineFile(const std::string& path) const {
     const std::string base = path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     std::string target = base;
     for (int attempt = 2; entryExists(target); ++attempt) target = base + "-" + std::to_string(attempt);
-    if (::rename(path.c_str(), target.c_str()) != 0) return {};
+    if (::rename(path.c_str(), target.c_str()) != 0) {
+        std::fprintf(stderr, "files: \"%s\" is damaged and could not be moved aside: %s\n", path.c_str(),
+                     std::strerror(errno));
+        return {};
+    }
+    std::fprintf(stderr, "files: \"%s\" is damaged; it was moved aside to \"%s\"\n", path.c_str(), target.c_str());
     return target;
+}
+
+std::size_t FileUtils::getFailedWriteCount() const { return failedWrites.load(); }
+
+bool FileUtils::noteWrite(bool written, const std::string& path, int error) const {
+    std::lock_guard lock(failingMutex);
+    if (written) {
+        failingPaths.erase(path);
+        return true;
+    }
+    failedWrites.fetch_add(1);
+    // Said once while the file keeps failing: the settings are flushed again and again.
+    if (failingPaths.insert(path).second)
+        std::fprintf(stderr, "files: could not save \"%s\": %s\n", path.c_str(),
+                     error ? std::strerror(error) : "it cannot be written as a property list");
+    return false;
 }
 
 }  // namespace eng

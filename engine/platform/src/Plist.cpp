@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include "eng/Utf8.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -34,13 +36,16 @@ bool isTextNode(const pugi::xml_node& node) {
     return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
 }
 
-// The text of a leaf element; false when it holds elements rather than only text.
+// The text of a leaf element; false when it holds elements rather than only text. The document
+// says it is UTF-8, so broken sequences (raw bytes, or character references to surrogates) are
+// replaced here and never reach the game's stores.
 bool leafText(const pugi::xml_node& element, std::string& text) {
     text.clear();
     for (const pugi::xml_node& child : element.children()) {
         if (!isTextNode(child)) return false;
         text += child.value();
     }
+    if (!isValidUtf8(text)) text = toValidUtf8(text);
     return true;
 }
 
@@ -215,7 +220,7 @@ public:
 private:
     static void leaf(pugi::xml_node parent, const char* name, const std::string& text) {
         pugi::xml_node element = parent.append_child(name);
-        if (!text.empty()) element.append_child(pugi::node_pcdata).set_value(withoutNul(text).c_str());
+        if (!text.empty()) element.append_child(pugi::node_pcdata).set_value(toValidUtf8(withoutNul(text)).c_str());
     }
 
     bool entry(pugi::xml_node dict, const std::string& key, const Value& item, int depth) {

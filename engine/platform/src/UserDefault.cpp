@@ -12,8 +12,6 @@ namespace eng {
 
 namespace {
 
-constexpr const char* kFileName = "UserDefault.xml";
-
 // A number written as text, whole text only ("12", " -3.5 "); "12abc" is not a number.
 std::optional<double> numberFromText(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -64,7 +62,9 @@ void UserDefault::setFilePath(const std::string& path) {
 ValueMap& UserDefault::values() {
     if (!isLoaded) {
         // A damaged file is quarantined inside getValueMapFromFile and the store starts empty.
-        stored = FileUtils::getInstance().getValueMapFromFile(getFilePath());
+        FileUtils& files = FileUtils::getInstance();
+        files.removeStaleTemporaries(getFilePath());
+        stored = files.getValueMapFromFile(getFilePath());
         isLoaded = true;
     }
     return stored;

@@ -4,6 +4,7 @@
 
 #include <webp/decode.h>
 
+#include "PngDecoding.h"
 #include "StbCodec.h"
 #include "eng/AtomicFile.h"
 #include "eng/Texture2D.h"
@@ -14,9 +15,9 @@ namespace {
 
 class PngDecoder : public ImageDecoder {
 public:
-    bool recognizes(const std::uint8_t* data, std::size_t size) const override { return stb::isPng(data, size); }
+    bool recognizes(const std::uint8_t* data, std::size_t size) const override { return png::hasSignature(data, size); }
     std::optional<Image> decode(const std::uint8_t* data, std::size_t size) const override {
-        return stb::decodePng(data, size, Texture2D::kMaxSide);
+        return png::decode(data, size, Texture2D::kMaxSide);
     }
 };
 

@@ -165,13 +165,23 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+bool hasFrames(const ValueMap& sheet) { return valueAt(sheet, "frames").getType() == Value::Type::MAP; }
+
+// The sheet's dictionary; nothing (said on the terminal) when it cannot be read or has no frames.
 std::optional<ValueMap> readSheet(const std::string& plistPath, std::string& fullPath) {
     FileUtils& files = FileUtils::getInstance();
     fullPath = files.fullPathForFilename(plistPath);
-    if (fullPath.empty()) return std::nullopt;
     // Read as text rather than through the stored-dictionary reader: a damaged sheet is a broken
     // resource to report, not a player file to move aside.
-    return plist::parseDictionary(files.getStringFromFile(fullPath));
+    std::optional<ValueMap> sheet;
+    if (!fullPath.empty()) sheet = plist::parseDictionary(files.getStringFromFile(fullPath));
+    if (!sheet) {
+        std::fprintf(stderr, "sprite frames: cannot read sheet \"%s\"\n", plistPath.c_str());
+    } else if (!hasFrames(*sheet)) {
+        std::fprintf(stderr, "sprite frames: sheet \"%s\" has no \"frames\" dictionary\n", plistPath.c_str());
+        sheet.reset();
+    }
+    return sheet;
 }
 
 }  // namespace
@@ -184,10 +194,7 @@ SpriteFrameCache* SpriteFrameCache::getInstance() {
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
     std::string fullPath;
     std::optional<ValueMap> sheet = readSheet(plistPath, fullPath);
-    if (!sheet) {
-        std::fprintf(stderr, "sprite frames: cannot read sheet \"%s\"\n", plistPath.c_str());
-        return false;
-    }
+    if (!sheet) return false;
     std::vector<std::string> candidates;
     const std::string named = valueAt(valueAt(*sheet, "metadata").asValueMap(), "textureFileName").asString();
     if (!named.empty()) {
@@ -214,18 +221,18 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath, Tex
     if (!texture) return false;
     std::string fullPath;
     std::optional<ValueMap> sheet = readSheet(plistPath, fullPath);
-    if (!sheet) {
-        std::fprintf(stderr, "sprite frames: cannot read sheet \"%s\"\n", plistPath.c_str());
-        return false;
-    }
+    if (!sheet) return false;
     addSpriteFramesWithDictionary(*sheet, texture);
     return true;
 }
 
 int SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& sheet, Texture2D* texture) {
     if (!texture) return 0;
+    if (!hasFrames(sheet)) {
+        std::fprintf(stderr, "sprite frames: a sheet has no \"frames\" dictionary\n");
+        return 0;
+    }
     const Value& framesValue = valueAt(sheet, "frames");
-    if (framesValue.getType() != Value::Type::MAP) return 0;
     int added = 0;
     for (const auto& [name, entryValue] : framesValue.asValueMap()) {
         std::optional<FrameEntry> entry;

@@ -1,6 +1,8 @@
 #include "eng/ScriptDriver.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <sstream>
 
@@ -8,6 +10,10 @@
 #include "eng/Node.h"
 
 namespace eng {
+
+namespace {
+constexpr long long kDefaultDragSteps = 10;
+}  // namespace
 
 bool ScriptDriver::runScript(const std::string& script) {
     std::istringstream lines(script);
@@ -30,14 +36,28 @@ bool ScriptDriver::runLine(const std::string& rawLine, int lineNumber) {
         return false;
     };
     auto readPoint = [&](Vec2& p) { return static_cast<bool>(in >> p.x >> p.y); };
+    // Takes `seconds` of game time from the script's limit; false when the limit has no room for them.
+    auto spend = [&](double seconds) {
+        if (timeUsed + seconds > timeLimit + 1e-9) return false;
+        timeUsed += seconds;
+        return true;
+    };
+    auto pastLimit = [&] {
+        char limit[32];
+        std::snprintf(limit, sizeof limit, "%g", timeLimit);
+        return fail(std::string("the script would run past its limit of ") + limit + " s of game time");
+    };
 
     if (command == "advance") {
         double seconds = 0;
-        if (!(in >> seconds) || seconds < 0 || seconds > 36000) return fail("advance needs a time in seconds");
+        if (!(in >> seconds) || !(seconds >= 0) || seconds > kMaxAdvanceSeconds)
+            return fail("advance needs a time in seconds, at most 36000");
+        if (!spend(seconds)) return pastLimit();
         stage.advance(seconds);
     } else if (command == "tap" || command == "down" || command == "move" || command == "up") {
         Vec2 p;
         if (!readPoint(p)) return fail(command + " needs X Y");
+        if (command == "tap" && !spend(2 * HeadlessStage::kFrame)) return pastLimit();
         if (command == "tap") stage.tap(p);
         else if (command == "down") stage.touchDown(p);
         else if (command == "move") stage.touchMove(p);
@@ -46,13 +66,23 @@ bool ScriptDriver::runLine(const std::string& rawLine, int lineNumber) {
         stage.touchCancel();
     } else if (command == "drag") {
         Vec2 from, to;
-        int steps = 10;
         if (!readPoint(from) || !readPoint(to)) return fail("drag needs X1 Y1 X2 Y2");
-        in >> steps;
-        stage.drag(from, to, steps);
+        long long steps = kDefaultDragSteps;
+        std::string stepsText;
+        if (in >> stepsText) {
+            // Whole text only: "many", "3.5" and numbers past the bound are mistakes, not a default.
+            char* end = nullptr;
+            errno = 0;
+            steps = std::strtoll(stepsText.c_str(), &end, 10);
+            if (errno != 0 || *end != '\0' || steps < 1 || steps > kMaxDragSteps)
+                return fail("drag takes 1 to " + std::to_string(kMaxDragSteps) + " steps");
+        }
+        if (!spend(static_cast<double>(steps + 2) * HeadlessStage::kFrame)) return pastLimit();
+        stage.drag(from, to, static_cast<int>(steps));
     } else if (command == "key") {
         std::string key;
         in >> key;
+        if (!spend(HeadlessStage::kFrame)) return pastLimit();
         if (key == "back") stage.pressKey(KeyCode::BACK);
         else {
             try {

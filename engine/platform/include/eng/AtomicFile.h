@@ -4,7 +4,8 @@
 // The new content goes to a temporary file in the target's own folder (so the rename stays on one
 // file system), is flushed to disk, renamed over the target and the folder is flushed too. A crash
 // at any moment leaves either the old file or the new one; at worst a stray temporary file named
-// "<name>.tmp-<pid>-<n>" is left beside it.
+// "<name>.tmp-<pid>-<n>" is left beside it, which FileUtils::removeStaleTemporaries clears away
+// at the next start.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -24,9 +25,13 @@ enum class AtomicWriteStep {
 /// Called at each step with the temporary file's path; lets a test stop a writer at a known point.
 using AtomicWriteHook = void (*)(AtomicWriteStep step, const char* tempPath);
 
-/// Replaces the file at `path` with `content`; false (the old file untouched) when any step fails.
-/// The folder must exist. Safe to call from any thread.
+/// Replaces the file at `path` with `content`; false (the old file untouched, errno saying why)
+/// when any step fails. The folder must exist. Safe to call from any thread.
 bool writeFileAtomically(const std::string& path, std::string_view content);
+
+/// Whether `name` (a bare file name) is the temporary file of a write of `target` (a bare file
+/// name too): "<target>.tmp-<pid>-<n>". Gives the writer's process number in `pid`.
+bool isTemporaryNameOf(const std::string& name, const std::string& target, long& pid);
 
 /// Installs the step hook (null removes it). Tests only.
 void setAtomicWriteHook(AtomicWriteHook hook);

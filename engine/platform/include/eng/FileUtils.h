@@ -5,16 +5,19 @@
 // resolution folder ("w1080/") and then in the search path itself, so "dice.png" finds
 // "<search path>/w1080/dice.png" before "<search path>/dice.png", and an earlier search path wins
 // over a later one. The player's files live under the writable path and are replaced atomically.
-// A stored dictionary that cannot be read is moved aside ("<name>.damaged-<unix time>") and
-// treated as absent, so nothing the player had is lost without a trace.
+// A stored dictionary that cannot be read (malformed, too large, or a pipe or device standing in
+// its place) is moved aside ("<name>.damaged-<unix time>") and treated as absent, so nothing the
+// player had is lost without a trace. Reads never wait on a pipe.
 //
 // Lookups and reads may be called from the texture loader's thread; the search settings are
 // guarded. Writes take full paths.
 #include "eng/Value.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,18 +84,35 @@ public:
     /// main thread at a later MainThread::drainCompletions. Writes to one path land in order.
     void writeValueMapToFileAsync(ValueMap map, const std::string& path, std::function<void(bool)> done) const;
 
-    /// Moves the damaged file at `path` aside to "<path>.damaged-<unix time>"; the new path, or
-    /// empty when it could not be moved.
+    /// Removes the temporary files that writes of `path` killed before their rename left behind:
+    /// those of programs that no longer run, and this program's own once its queued writes of
+    /// `path` are done. How many were removed.
+    std::size_t removeStaleTemporaries(const std::string& path) const;
+    /// The same for every file in `folder` (a folder only the game writes into).
+    std::size_t removeStaleTemporariesIn(const std::string& folder) const;
+
+    /// Moves the damaged file at `path` aside to "<path>.damaged-<unix time>" and says so on the
+    /// terminal; the new path, or empty when it could not be moved.
     std::string quarantineFile(const std::string& path) const;
+
+    /// How many writes of this program failed so far (a file that keeps failing is said once on the
+    /// terminal), so that a run that could not save can say so in its exit status.
+    std::size_t getFailedWriteCount() const;
 
 private:
     FileUtils();
     std::string findInSearchPaths(const std::string& name, bool wantsDirectory) const;
+    // Counts and reports a failed write of `path` (`error` an errno value, 0 when the content was
+    // the trouble); passes `written` through.
+    bool noteWrite(bool written, const std::string& path, int error) const;
 
     mutable std::mutex mutex;
     std::vector<std::string> searchPaths;
     std::vector<std::string> resolutionFolders;
     std::string writablePath;
+    mutable std::atomic<std::size_t> failedWrites{0};
+    mutable std::mutex failingMutex;
+    mutable std::set<std::string> failingPaths;  // whose last write failed (and was said)
 };
 
 }  // namespace eng

@@ -10,7 +10,9 @@
 //  - date and data are read as their text (data without its line breaks); the game never writes them;
 //  - INT_KEY_MAP is written as a dict with decimal keys and so reads back as MAP;
 //  - null values have no form in a property list and are left out, and so are NUL characters in
-//    text, which XML cannot hold; other control characters are written as character references.
+//    text, which XML cannot hold; other control characters are written as character references;
+//  - text is UTF-8 both ways: each broken sequence in a key or a text is read and written as
+//    U+FFFD, so a file never holds bytes that a strict reader would refuse it for.
 // Every other kind the writer writes reads back as the same kind with the same value.
 //
 // Files come from outside the program, so reading is bounded: a document larger than kMaxBytes or

@@ -2,7 +2,8 @@
 // The plain key-value store: small settings kept between launches in one property-list file,
 // "UserDefault.xml" in the writable folder.
 //
-// The file is read on first use. Sets change memory only; flush() writes the whole store at once,
+// The file is read on first use, after the temporary files of flushes that a killed program left
+// beside it are removed. Sets change memory only; flush() writes the whole store at once,
 // atomically, so a crash leaves the previous flush whole. A damaged file is quarantined and the
 // store starts empty. A stored value of an unexpected kind (a hand-edited file, an older version)
 // answers a typed read only when it converts cleanly, and gives the caller's default otherwise.
@@ -16,6 +17,9 @@ namespace eng {
 /// The key-value store of plain settings.
 class UserDefault {
 public:
+    /// The store's file in the writable folder.
+    static constexpr const char* kFileName = "UserDefault.xml";
+
     /// The one store, created on first use.
     static UserDefault& getInstance();
 

@@ -26,7 +26,7 @@ public:
     /// (a side over Texture2D::kMaxSide).
     virtual std::optional<Image> decode(const std::uint8_t* data, std::size_t size) const = 0;
 
-    /// PNG (and the other formats stb_image reads) through stb_image.
+    /// PNG through libspng.
     static const ImageDecoder& png();
     /// WebP, lossy or lossless, through libwebp.
     static const ImageDecoder& webp();

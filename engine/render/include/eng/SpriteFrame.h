@@ -61,7 +61,8 @@ class SpriteFrameCache {
 public:
     /// The one cache.
     static SpriteFrameCache* getInstance();
-    /// Loads the frames of a sheet's property list (its texture named inside, next to it); false when unreadable.
+    /// Loads the frames of a sheet's property list (its texture named inside, next to it); false
+    /// (and a line on the terminal) when it is unreadable or has no "frames" dictionary.
     bool addSpriteFramesWithFile(const std::string& plistPath);
     /// The same, with the texture already loaded.
     bool addSpriteFramesWithFile(const std::string& plistPath, Texture2D* texture);

@@ -10,6 +10,24 @@ constexpr char32_t kSurrogateFirst = 0xD800;
 constexpr char32_t kSurrogateLast = 0xDFFF;
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+void appendUtf8(char32_t code, std::string& out) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
 }  // namespace
 
 std::u32string decodeUtf8(std::string_view text) {
@@ -48,6 +66,24 @@ std::u32string decodeUtf8(std::string_view text) {
         out.push_back(valid ? code : kReplacementCharacter);
         i = j;
     }
+    return out;
+}
+
+bool isValidUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    if (i == text.size()) return true;  // the common case: plain ASCII
+    const std::u32string codes = decodeUtf8(text.substr(i));
+    std::string again;
+    for (char32_t code : codes) appendUtf8(code, again);
+    return again == text.substr(i);
+}
+
+std::string toValidUtf8(std::string_view text) {
+    if (isValidUtf8(text)) return std::string(text);
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char32_t code : decodeUtf8(text)) appendUtf8(code, out);
     return out;
 }
 

@@ -1,0 +1,55 @@
+#include "PngDecoding.h"
+
+#include <cstring>
+#include <memory>
+
+#include <spng.h>
+
+namespace eng::png {
+
+namespace {
+
+constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+constexpr int kChannels = 4;
+// Text, profile and other side chunks are never used by the game; a file whose side chunks would
+// need more memory than this is not one of our pictures.
+constexpr std::size_t kMaxChunkBytes = 4u * 1024 * 1024;
+constexpr std::size_t kMaxChunkCacheBytes = 16u * 1024 * 1024;
+
+struct ContextDeleter {
+    void operator()(spng_ctx* context) const { spng_ctx_free(context); }
+};
+
+}  // namespace
+
+bool hasSignature(const std::uint8_t* data, std::size_t size) {
+    return data && size >= sizeof(kSignature) && std::memcmp(data, kSignature, sizeof(kSignature)) == 0;
+}
+
+std::optional<Image> decode(const std::uint8_t* data, std::size_t size, int maxSide) {
+    if (!hasSignature(data, size) || maxSide <= 0) return std::nullopt;
+    std::unique_ptr<spng_ctx, ContextDeleter> context(spng_ctx_new(0));
+    if (!context) return std::nullopt;
+    spng_ctx* png = context.get();
+    const auto side = static_cast<std::uint32_t>(maxSide);
+    if (spng_set_image_limits(png, side, side) != 0 || spng_set_chunk_limits(png, kMaxChunkBytes, kMaxChunkCacheBytes) != 0 ||
+        spng_set_png_buffer(png, data, size) != 0)
+        return std::nullopt;
+
+    spng_ihdr header{};
+    std::size_t bytes = 0;
+    if (spng_get_ihdr(png, &header) != 0 || spng_decoded_image_size(png, SPNG_FMT_RGBA8, &bytes) != 0) return std::nullopt;
+    if (header.width == 0 || header.height == 0 || header.width > side || header.height > side ||
+        bytes != static_cast<std::size_t>(header.width) * header.height * kChannels)
+        return std::nullopt;
+
+    Image image;
+    image.width = static_cast<int>(header.width);
+    image.height = static_cast<int>(header.height);
+    image.rgba.resize(bytes);
+    if (spng_decode_image(png, image.rgba.data(), image.rgba.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0)
+        return std::nullopt;
+    return image;
+}
+
+}  // namespace eng::png

@@ -1,0 +1,144 @@
+// The real program, run headless against damaged and unusable data folders: it never hangs, says
+// what went wrong in one line, and does not report a run that kept nothing as a success.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "eng/ScratchFiles.h"
+
+extern char** environ;
+
+namespace {
+
+using eng::testing::ScratchFolder;
+using eng::testing::namesStartingWith;
+using eng::testing::readRaw;
+using eng::testing::writeRaw;
+
+constexpr auto kLongestRun = std::chrono::seconds(90);
+
+struct RunResult {
+    int status = -1;  // the exit status; -1 when it had to be stopped or did not start
+    std::string out;
+    std::string err;
+};
+
+// Runs the game with `arguments`, its output in files of `scratch`; stops it after kLongestRun.
+RunResult runGame(const ScratchFolder& scratch, const std::vector<std::string>& arguments) {
+    RunResult result;
+#ifdef PIP_GAME_PROGRAM
+    std::vector<std::string> args{PIP_GAME_PROGRAM};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const std::string outPath = scratch / "run.out";
+    const std::string errPath = scratch / "run.err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t child = 0;
+    const int spawned = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return result;
+    const auto deadline = std::chrono::steady_clock::now() + kLongestRun;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            result.err = "the game was still running after " + std::to_string(kLongestRun.count()) + " s";
+            return result;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    result.out = readRaw(outPath);
+    result.err = readRaw(errPath);
+#endif
+    return result;
+}
+
+class HeadlessRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifndef PIP_GAME_PROGRAM
+        GTEST_SKIP() << "the game program is not part of this build";
+#endif
+    }
+    ScratchFolder scratch{"pip-headless"};
+};
+
+TEST_F(HeadlessRunTest, ADataFolderItCannotSaveInEndsTheRunWithAFailure) {
+    struct Case {
+        const char* what;
+        std::string dataDir;
+        std::string said;
+    };
+    writeRaw(scratch / "a-file", "a file where the data folder should be");
+    std::filesystem::create_directories(scratch / "store-is-a-folder/UserDefault.xml");
+    const Case cases[] = {
+        {"a folder under a file", scratch / "a-file/profile", "could not save \"" + scratch / "a-file/profile/"},
+        {"a folder named like the settings file", scratch / "store-is-a-folder",
+         "could not save \"" + scratch / "store-is-a-folder/UserDefault.xml\": Is a directory"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = runGame(scratch, {"--headless", "--run-for", "0.5", "--data-dir", c.dataDir});
+        EXPECT_EQ(run.status, 4) << c.what << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << c.what << "\n" << run.err;
+        EXPECT_NE(run.err.find("headless run: the game could not save everything"), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(HeadlessRunTest, AnUnwritableDataFolderEndsTheRunWithAFailure) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into any folder";
+    std::filesystem::create_directories(scratch / "locked");
+    ::chmod((scratch / "locked").c_str(), 0555);
+    const RunResult run = runGame(scratch, {"--headless", "--run-for", "0.5", "--data-dir", scratch / "locked"});
+    ::chmod((scratch / "locked").c_str(), 0755);
+    EXPECT_EQ(run.status, 4) << run.err;
+    EXPECT_NE(run.err.find("could not save"), std::string::npos) << run.err;
+}
+
+TEST_F(HeadlessRunTest, APipeInPlaceOfTheSettingsFileOrTheScriptDoesNotHang) {
+    std::filesystem::create_directories(scratch / "profile");
+    ASSERT_EQ(::mkfifo((scratch / "profile/UserDefault.xml").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((scratch / "script.txt").c_str(), 0600), 0);
+
+    const RunResult settings = runGame(scratch, {"--headless", "--run-for", "0.5", "--data-dir", scratch / "profile"});
+    EXPECT_EQ(settings.status, 0) << settings.err;
+    EXPECT_NE(settings.err.find("UserDefault.xml\" is damaged; it was moved aside"), std::string::npos) << settings.err;
+    EXPECT_EQ(namesStartingWith(scratch / "profile", "UserDefault.xml.damaged-").size(), 1u);
+    EXPECT_NE(readRaw(scratch / "profile/UserDefault.xml").find("<plist"), std::string::npos) << "saved afresh";
+
+    const RunResult script = runGame(scratch, {"--headless", "--data-dir", scratch / "profile", "--script", scratch / "script.txt"});
+    EXPECT_EQ(script.status, 1) << script.err;
+    EXPECT_NE(script.err.find("cannot read the script"), std::string::npos) << script.err;
+}
+
+TEST_F(HeadlessRunTest, ADamagedScoreFileIsMovedAsideAndSaid) {
+    writeRaw(scratch / "profile/GamesData/score.plist", "<plist><dict><key>0</key><integer>12");
+    const RunResult run = runGame(scratch, {"--headless", "--run-for", "0.5", "--data-dir", scratch / "profile"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("score.plist\" is damaged; it was moved aside"), std::string::npos) << run.err;
+}
+
+TEST_F(HeadlessRunTest, AScreenshotOfAHeadlessRunIsRefused) {
+    const RunResult run = runGame(scratch, {"--headless", "--screenshot", "1:" + scratch / "shot.png"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--screenshot needs the window"), std::string::npos) << run.err;
+}
+
+}  // namespace
