@@ -281,14 +281,7 @@ void RScene::onChannelEvent(const std::string& name) {
 
 void RScene::onKeyReleased(eng::KeyCode key) {
     if (key == eng::KeyCode::BACK) {
-        RDialog* top = nullptr;
-        if (overlayLayer && !overlayLayer->getChildren().empty())
-            top = dynamic_cast<RDialog*>(overlayLayer->getChildren().back());
-        if (top) {
-            top->onBackKey();
-        } else {
-            onBackButtonPressed();
-        }
+        if (!RDialog::takeBackKey(overlayLayer)) onBackButtonPressed();
     } else if (key == kScreenshotKey) {
         screenshot();
     }

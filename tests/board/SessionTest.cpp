@@ -345,7 +345,8 @@ TEST_F(SessionTest, TheMenusResetStartsANewGameKeepingXpMovesAndTheLastChance) {
     stage->advance(1);
     auto* menu = dynamic_cast<MenuDialog*>(scene->getOverlayLayer()->getChildByName("MenuDialog"));
     ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(menu->press(MenuDialog::kResetTitle));
+    ASSERT_NE(menu->getChildByName("reset"), nullptr) << "a board's menu offers a new game";
+    stage->tap(worldOf(menu->getChildByName("reset")));
     stage->advance(2);
     EXPECT_EQ(scene->getCurrentScore(), 0);
     EXPECT_EQ(scene->getHud().getScoreLabel()->getString(), "0");

@@ -16,6 +16,7 @@
 #include "eng/ProgressTimer.h"
 #include "ui/MenuDialog.h"
 #include "ui/PopUpMessage.h"
+#include "ui/CreditScene.h"
 #include "ui/StandInScene.h"
 
 namespace {
@@ -466,12 +467,15 @@ TEST_F(HomeSceneTest, TheMenusCreditsResultLeadsToTheCreditsAndOthersStay) {
     home->dialogCloseEvent(RDialog::D_EVENT_CREDITS);
     EXPECT_TRUE(home->getIsLeaving());
     stage->advance(0.4 + kAt);
-    auto* credits = dynamic_cast<StandInScene*>(eng::Director::getInstance()->getRunningScene());
+    auto* credits = dynamic_cast<CreditScene*>(eng::Director::getInstance()->getRunningScene());
     ASSERT_NE(credits, nullptr);
-    stage->advance(0.7);
+    stage->advance(1.5);
     stage->pressKey(eng::KeyCode::BACK);
     stage->advance(0.6);
-    EXPECT_NE(runningHome(), nullptr) << "closing the stand-in leads home";
+    EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), credits) << "the back key does nothing there";
+    tapOn(node("backButton"));
+    stage->advance(0.4 + kAt);
+    EXPECT_NE(runningHome(), nullptr) << "its back button leads home";
 }
 
 TEST_F(HomeSceneTest, TheBackKeyAsksBeforeLeavingAndTellsTheHostOnceTheSessionIsOld) {
@@ -488,9 +492,10 @@ TEST_F(HomeSceneTest, TheBackKeyAsksBeforeLeavingAndTellsTheHostOnceTheSessionIs
         EXPECT_EQ(host->countOf("handleGameExit"), c.exitNotices) << c.sessionSeconds;
         EXPECT_EQ(openDialogs(), std::vector<std::string>{"ExitDialog"}) << c.sessionSeconds;
         stage->advance(0.7);
-        stage->pressKey(eng::KeyCode::BACK);
+        tapOn(node("keep_playing"));
         stage->advance(0.6);
-        EXPECT_TRUE(openDialogs().empty()) << "the back key closes the dialog again";
+        EXPECT_TRUE(openDialogs().empty()) << "Keep Playing closes the question";
+        EXPECT_FALSE(eng::Director::getInstance()->isEndRequested());
         EXPECT_EQ(host->countOf("handleGameExit"), c.exitNotices);
     }
 }
