@@ -20,7 +20,7 @@ constexpr float kTitleKerning = 4;
 constexpr float kTitleGap = 20;
 
 const eng::Size kRowSize(640, 105);
-constexpr float kRowShare = 0.6f;
+constexpr float kRowShare = 0.58f;
 constexpr const char* kRowIcon = "video.png";
 constexpr float kRowIconScale = 0.85f;
 constexpr float kRowIconX = 55;
@@ -32,7 +32,7 @@ constexpr float kTagPastRow = 1;
 constexpr const char* kTagFont = "Roboto-Bold.ttf";
 constexpr float kTagCaptionSize = 36;
 
-constexpr float kBalanceShare = 0.36f;
+constexpr float kBalanceShare = 0.28f;
 constexpr const char* kBalanceIcon = "moneyBag.png";
 constexpr float kBalanceIconShare = 0.12f;
 constexpr float kBalanceAfterIcon = 40;
