@@ -500,6 +500,35 @@ TEST_F(HomeSceneTest, TheBackKeyAsksBeforeLeavingAndTellsTheHostOnceTheSessionIs
     }
 }
 
+TEST_F(HomeSceneTest, ExitOnTheQuestionEndsTheGameOnceTheQuestionHasGone) {
+    openHome();
+    stage->advance(2);
+    stage->pressKey(eng::KeyCode::BACK);
+    stage->advance(0.7);
+    tapOn(node("exit"));
+    stage->advance(0.4);
+    EXPECT_FALSE(eng::Director::getInstance()->isEndRequested());
+    stage->advance(0.2);
+    EXPECT_TRUE(eng::Director::getInstance()->isEndRequested());
+    eng::Director::getInstance()->reset();
+}
+
+TEST_F(HomeSceneTest, AGreetingDueWhileTheMenuIsOpenWaitsForTheMenu) {
+    game()->setFromGameScreen(true);
+    host->setAnswer("isAdAvailable", true);
+    openHome();
+    stage->advance(0.1);
+    runningHome()->touchEvent(node("menuButton"), eng::Widget::TouchEventType::ENDED);
+    stage->advance(0.5);
+    ASSERT_EQ(openDialogs(), (std::vector<std::string>{"MenuDialog", "PopUpMessage"}));
+    auto* offer = dialogOfType<PopUpMessage>();
+    EXPECT_TRUE(offer->getIsWaiting()) << "the offer waits behind the menu";
+    stage->pressKey(eng::KeyCode::BACK);
+    stage->advance(0.6);
+    EXPECT_EQ(openDialogs(), std::vector<std::string>{"PopUpMessage"});
+    EXPECT_TRUE(offer->getIsShown());
+}
+
 // Press feedback and the way out.
 
 TEST_F(HomeSceneTest, ACancelledPressOnPlayLeavesTheScreenAsItWas) {
