@@ -9,6 +9,8 @@
 // writes /tmp/home-<scene>-<moment>.png at the moments the scene names.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "app/Screens.h"
 #include "core/RGame.h"
 #include "core/StoredKeys.h"
+#include "eng/BackgroundWriter.h"
 #include "eng/DesktopWindow.h"
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
@@ -163,8 +166,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (const char* resources = std::getenv("PIP_RESOURCES_DIR")) eng::FileUtils::getInstance().addSearchPath(resources);
-    eng::FileUtils::getInstance().setWritablePath("/tmp/home-screens-data");
-    eng::UserDefault::getInstance().setFilePath("/tmp/home-screens-data/UserDefault-" + options.scene + ".xml");
+    // A fresh profile for every picture, so that the stored scores and settings of one run do not
+    // show in the next.
+    const std::string profile = "/tmp/home-screens-data/" + options.scene + "-" + std::to_string(::getpid()) + "/";
+    std::filesystem::remove_all(profile);
+    std::filesystem::create_directories(profile);
+    eng::FileUtils::getInstance().setWritablePath(profile);
+    eng::UserDefault::getInstance().setFilePath(profile + "UserDefault.xml");
     std::string error;
     if (!desktop::installHostSimulator({"log=off", "banner-delay=0"}, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -220,5 +228,8 @@ int main(int argc, char** argv) {
     eng::Director::getInstance()->reset();
     eng::jni::JniHelper::setBackend(nullptr);
     eng::Application::setUrlOpener({});
+    eng::BackgroundWriter::getInstance().waitUntilIdle();
+    std::error_code ignored;
+    std::filesystem::remove_all(profile, ignored);
     return status;
 }
