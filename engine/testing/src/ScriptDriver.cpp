@@ -1,5 +1,6 @@
 #include "eng/ScriptDriver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <sstream>
@@ -16,6 +17,10 @@ bool ScriptDriver::runScript(const std::string& script) {
     while (!quit && std::getline(lines, line)) {
         ++number;
         if (!runLine(line, number)) return false;
+        if (!quit && Director::getInstance()->isEndRequested()) {
+            out << "the game ended itself at script line " << number << '\n';
+            break;
+        }
     }
     return true;
 }
@@ -34,7 +39,10 @@ bool ScriptDriver::runLine(const std::string& rawLine, int lineNumber) {
     if (command == "advance") {
         double seconds = 0;
         if (!(in >> seconds) || seconds < 0 || seconds > 36000) return fail("advance needs a time in seconds");
-        stage.advance(seconds);
+        // Second by second, so that a game that ends itself stops the clock soon after.
+        const double until = stage.now() + seconds;
+        while (stage.now() + 1e-9 < until && !Director::getInstance()->isEndRequested())
+            stage.advance(std::min(1.0, until - stage.now()));
     } else if (command == "tap" || command == "down" || command == "move" || command == "up") {
         Vec2 p;
         if (!readPoint(p)) return fail(command + " needs X Y");
