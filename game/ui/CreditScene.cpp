@@ -79,11 +79,6 @@ constexpr float kLeaveDelay = 0.4f;
 constexpr float kPressedScale = 1.1f;
 constexpr float kPressSeconds = 0.1f;
 
-eng::Action* tagged(eng::Action* action, int tag) {
-    action->setTag(tag);
-    return action;
-}
-
 }  // namespace
 
 CreditScene* CreditScene::createScene() { return eng::createAutoreleased<CreditScene>(); }
@@ -166,13 +161,11 @@ void CreditScene::buildLines() {
 
 void CreditScene::entranceAnimation() {
     for (std::size_t i = 0; i < lines.size(); ++i)
-        lines[i]->runAction(tagged(eng::Sequence::create(eng::DelayTime::create(kFirstLineDelay + kLineStagger * static_cast<float>(i)),
-                                                         eng::FadeIn::create(kLineFadeSeconds)),
-                                   kEntranceActionTag));
+        lines[i]->runAction(eng::Sequence::create(
+            eng::DelayTime::create(kFirstLineDelay + kLineStagger * static_cast<float>(i)), eng::FadeIn::create(kLineFadeSeconds)));
     if (backButton)
-        backButton->runAction(tagged(eng::Spawn::create(eng::FadeIn::create(kBackButtonSeconds),
-                                                        eng::MoveTo::create(kBackButtonSeconds, {kBackButtonX, backButtonLine})),
-                                     kEntranceActionTag));
+        backButton->runAction(eng::Spawn::create(eng::FadeIn::create(kBackButtonSeconds),
+                                                 eng::MoveTo::create(kBackButtonSeconds, {kBackButtonX, backButtonLine})));
     if (titleLetters.empty()) return;
     scheduleOnce(
         [this](float) {

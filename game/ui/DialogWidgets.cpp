@@ -14,6 +14,8 @@ constexpr std::uint8_t kOpaque = 255;
 constexpr float kStretchShare = 0.49f;
 constexpr float kStretchSliver = 0.1f;
 const eng::Size kFallbackSize(64, 64);
+constexpr float kTitleSize = 50;
+constexpr float kTitleKerning = 4;
 
 eng::ImageView* makePicture(const std::string& frame, const eng::Size& size) {
     eng::ImageView* view = eng::ImageView::create(frame, eng::TextureResType::PLIST);
@@ -69,6 +71,16 @@ eng::ImageView* addPanel(eng::Node* parent, const std::string& frame, const eng:
     panel->setColor(colour);
     parent->addChild(panel);
     return panel;
+}
+
+RLabel* addTitle(RDialog* dialog, float width, float height, const std::string& text, const std::string& iconFrame,
+                 float iconScale, float gap, const eng::Color3B& colour) {
+    eng::Sprite* icon = addIcon(dialog, iconFrame, {}, iconScale, colour);
+    if (icon) icon->setName("titleIcon");
+    RLabel* title = addLabel(dialog, text, kBoldFont, kTitleSize, {}, colour, kTitleKerning);
+    if (title) title->setName("title");
+    placeSideBySide(icon, title, gap, {width / 2, height - kCloseInset});
+    return title;
 }
 
 RLabel* addLabel(eng::Node* parent, const std::string& text, const char* font, float size, const eng::Vec2& position,

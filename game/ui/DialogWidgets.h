@@ -55,6 +55,11 @@ eng::ImageView* addCloseButton(RDialog* dialog, float width, float height, float
 eng::ImageView* addPanel(eng::Node* parent, const std::string& frame, const eng::Vec2& position,
                          const eng::Size& size, const eng::Color3B& colour);
 
+/// The title "title" of a `width` × `height` dialog, preceded by the icon "titleIcon" of `iconFrame`
+/// at `iconScale`, `gap` apart, centred together level with the close button.
+RLabel* addTitle(RDialog* dialog, float width, float height, const std::string& text, const std::string& iconFrame,
+                 float iconScale, float gap, const eng::Color3B& colour);
+
 /// A label on `parent` in `font` at `size`, `colour`, with `kerning` between letters; null when
 /// the font is missing.
 RLabel* addLabel(eng::Node* parent, const std::string& text, const char* font, float size, const eng::Vec2& position,

@@ -36,8 +36,6 @@ constexpr ActionRow kHomeRows[] = {
 
 constexpr const char* kTitleIcon = "menu.png";
 constexpr float kTitleIconScale = 0.9f;
-constexpr float kTitleSize = 50;
-constexpr float kTitleKerning = 4;
 constexpr float kTitleGap = 8;
 constexpr float kSwitchesShare = 0.75f;
 const eng::Size kSwitchSize(255, 96);
@@ -65,7 +63,8 @@ bool MenuDialog::init(RScene* owner, bool isFromBoard) {
     fromBoard = isFromBoard;
     dialogs::addCloseButton(this, kPanelWidth, kPanelHeight, dialogs::kCloseInset, game->getSEL_ThemeProperty().color6,
                             [this](eng::Ref* sender) { handleClick(sender); });
-    buildTitle();
+    dialogs::addTitle(this, kPanelWidth, kPanelHeight, "Menu", kTitleIcon, kTitleIconScale, kTitleGap,
+                      game->getSEL_ThemeProperty().color6);
     const float middle = kPanelWidth / 2.0f;
     buildSwitch("sound", "sound.png", game->isSoundEnabled(), middle - kSwitchOffset, kSoundGap);
     buildSwitch("music", "music.png", game->isMusicEnabled(), middle + kSwitchOffset, kMusicGap);
@@ -75,14 +74,6 @@ bool MenuDialog::init(RScene* owner, bool isFromBoard) {
         buildActionRow(k, row.name, row.icon, row.caption);
     }
     return true;
-}
-
-void MenuDialog::buildTitle() {
-    const eng::Color3B colour = game->getSEL_ThemeProperty().color6;
-    eng::Sprite* icon = dialogs::addIcon(this, kTitleIcon, {}, kTitleIconScale, colour);
-    RLabel* title = dialogs::addLabel(this, "Menu", dialogs::kBoldFont, kTitleSize, {}, colour, kTitleKerning);
-    if (title) title->setName("title");
-    dialogs::placeSideBySide(icon, title, kTitleGap, {kPanelWidth / 2.0f, kPanelHeight - dialogs::kCloseInset});
 }
 
 void MenuDialog::buildSwitch(const char* name, const char* iconFrame, bool isOn, float x, float gap) {

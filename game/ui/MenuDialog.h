@@ -25,7 +25,6 @@ public:
     static constexpr int kPanelHeight = 765;
 
 private:
-    void buildTitle();
     void buildSwitch(const char* name, const char* icon, bool isOn, float x, float gap);
     void buildActionRow(int row, const char* name, const char* icon, const char* caption);
     /// Shows "ON" or "OFF" on the switch `name`.

@@ -14,8 +14,6 @@
 namespace {
 
 constexpr const char* kTrophyFrame = "trophy.png";
-constexpr float kTitleSize = 50;
-constexpr float kTitleKerning = 4;
 constexpr float kTitleGap = 20;
 const eng::Size kBarSize(600, 80);
 constexpr float kFirstBarShare = 0.76f;
@@ -42,19 +40,10 @@ bool ScoreDialog::init(RScene* owner) {
     setName("ScoreDialog");
     dialogs::addCloseButton(this, kPanelWidth, kPanelHeight, dialogs::kCloseInset, game->getSEL_ThemeProperty().color6,
                             [this](eng::Ref* sender) { handleClick(sender); });
-    buildTitle();
+    dialogs::addTitle(this, kPanelWidth, kPanelHeight, "Score", kTrophyFrame, 1, kTitleGap, game->getSEL_ThemeProperty().color6);
     for (int rank = 1; rank <= kRanks; ++rank) buildRank(rank);
     buildLeaderboardButton();
     return true;
-}
-
-void ScoreDialog::buildTitle() {
-    const eng::Color3B colour = game->getSEL_ThemeProperty().color6;
-    eng::Sprite* trophy = dialogs::addIcon(this, kTrophyFrame, {}, 1, colour);
-    if (trophy) trophy->setName("trophy");
-    RLabel* title = dialogs::addLabel(this, "Score", dialogs::kBoldFont, kTitleSize, {}, colour, kTitleKerning);
-    if (title) title->setName("title");
-    dialogs::placeSideBySide(trophy, title, kTitleGap, {kPanelWidth / 2.0f, kPanelHeight - dialogs::kCloseInset});
 }
 
 void ScoreDialog::buildRank(int rank) {

@@ -27,7 +27,6 @@ public:
     static constexpr const char* kNoScore = "____";
 
 private:
-    void buildTitle();
     void buildRank(int rank);
     void buildLeaderboardButton();
 };

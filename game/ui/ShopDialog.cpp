@@ -15,8 +15,6 @@
 namespace {
 
 constexpr const char* kTitleIcon = "shop_small.png";
-constexpr float kTitleSize = 50;
-constexpr float kTitleKerning = 4;
 constexpr float kTitleGap = 20;
 
 const eng::Size kRowSize(640, 105);
@@ -50,18 +48,10 @@ bool ShopDialog::init(RScene* owner) {
     setName("ShopDialog");
     dialogs::addCloseButton(this, kPanelWidth, kPanelHeight, dialogs::kCloseInset, game->getSEL_ThemeProperty().color6,
                             [this](eng::Ref* sender) { handleClick(sender); });
-    buildTitle();
+    dialogs::addTitle(this, kPanelWidth, kPanelHeight, "Store", kTitleIcon, 1, kTitleGap, game->getSEL_ThemeProperty().color6);
     buildVideoRow();
     buildBalance();
     return true;
-}
-
-void ShopDialog::buildTitle() {
-    const eng::Color3B colour = game->getSEL_ThemeProperty().color6;
-    eng::Sprite* icon = dialogs::addIcon(this, kTitleIcon, {}, 1, colour);
-    RLabel* title = dialogs::addLabel(this, "Store", dialogs::kBoldFont, kTitleSize, {}, colour, kTitleKerning);
-    if (title) title->setName("title");
-    dialogs::placeSideBySide(icon, title, kTitleGap, {kPanelWidth / 2.0f, kPanelHeight - dialogs::kCloseInset});
 }
 
 void ShopDialog::buildVideoRow() {

@@ -24,7 +24,6 @@ public:
     static constexpr float kWidestBalance = 200;
 
 private:
-    void buildTitle();
     void buildVideoRow();
     void buildBalance();
     /// Sets the balance text and fits it; returns the fitted scale.

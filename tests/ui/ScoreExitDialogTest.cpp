@@ -78,7 +78,7 @@ TEST_F(ScoreExitDialogTest, TheScoreDialogsBarsFollowTheLayout) {
     EXPECT_FLOAT_EQ(leaderboard->getPositionY(), 0.76f * 850 - 5.2f * 0.125f * 850);
     EXPECT_EQ(textOf(leaderboard, "caption"), "LEADERBOARD");
     EXPECT_EQ(textOf(dialog, "title"), "Score");
-    EXPECT_LT(dialog->getChildByName("trophy")->getPositionX(), dialog->getChildByName("title")->getPositionX());
+    EXPECT_LT(dialog->getChildByName("titleIcon")->getPositionX(), dialog->getChildByName("title")->getPositionX());
 }
 
 TEST_F(ScoreExitDialogTest, AScoreTooWideForItsBoxIsShrunkTo240) {
