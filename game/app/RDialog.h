@@ -9,7 +9,8 @@
 // dialog opens while it finishes closing (its owner's callback, the coins store after "Store") is
 // not kept waiting: the closing dialog is already out of sight. The scene stays disabled from the
 // first dialog's slide-in to the last one's closing step. The back key reaches the shown dialog
-// only; while a dialog slides away or waits, it reaches neither the dialogs nor the scene.
+// only; while a dialog slides away or waits, it reaches neither the dialogs nor the scene. A scene
+// on its way out drops the dialogs still waiting (RScene::dropWaitingDialogs).
 #include <functional>
 #include <string>
 

@@ -1,6 +1,7 @@
 #include "app/RScene.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "app/RDialog.h"
 #include "app/RLabel.h"
@@ -204,6 +205,14 @@ bool RScene::hasShownDialog() const {
     for (eng::Node* child : overlayLayer->getChildren())
         if (auto* dialog = dynamic_cast<RDialog*>(child); dialog && dialog->getIsShown()) return true;
     return false;
+}
+
+void RScene::dropWaitingDialogs() {
+    if (!overlayLayer) return;
+    std::vector<eng::Node*> waiting;
+    for (eng::Node* child : overlayLayer->getChildren())
+        if (auto* dialog = dynamic_cast<RDialog*>(child); dialog && dialog->getIsWaiting()) waiting.push_back(dialog);
+    for (eng::Node* dialog : waiting) dialog->removeFromParentAndCleanup(true);
 }
 
 void RScene::screenshot() {

@@ -511,6 +511,7 @@ void HomeScene::themeChange() { screens::goToHomeScreen(); }
 
 void HomeScene::exitAnimation() {
     isLeaving = true;
+    dropWaitingDialogs();
     unschedule(kLogoFallingKey);
     unschedule(kLogoHopKey);
     for (eng::Button* tab : {challengesTab, leaderboardTab}) {

@@ -529,6 +529,21 @@ TEST_F(HomeSceneTest, AGreetingDueWhileTheMenuIsOpenWaitsForTheMenu) {
     EXPECT_TRUE(offer->getIsShown());
 }
 
+TEST_F(HomeSceneTest, AGreetingWaitingBehindTheMenuIsDroppedWhenTheMenuLeadsAway) {
+    game()->setFromGameScreen(true);
+    host->setAnswer("isAdAvailable", true);
+    openHome();
+    stage->advance(0.1);
+    runningHome()->touchEvent(node("menuButton"), eng::Widget::TouchEventType::ENDED);
+    stage->advance(0.7);
+    ASSERT_EQ(openDialogs(), (std::vector<std::string>{"MenuDialog", "PopUpMessage"}));
+    tapOn(node("credits"));
+    stage->advance(0.5 + kAt);
+    EXPECT_TRUE(openDialogs().empty()) << "the offer does not come on the way out";
+    stage->advance(0.4);
+    EXPECT_NE(dynamic_cast<CreditScene*>(eng::Director::getInstance()->getRunningScene()), nullptr);
+}
+
 // Press feedback and the way out.
 
 TEST_F(HomeSceneTest, ACancelledPressOnPlayLeavesTheScreenAsItWas) {
