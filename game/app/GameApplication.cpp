@@ -6,6 +6,7 @@
 #include "core/RGame.h"
 #include "core/StoredKeys.h"
 #include "eng/AudioEngine.h"
+#include "eng/BackgroundWriter.h"
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
 #include "eng/UserDefault.h"
@@ -57,4 +58,11 @@ void GameApplication::applicationWillEnterForeground() {
         game->setSessionAdTimer(RGame::kSessionAdTimerStart);
         game->setInterstitialCount(0);
     }
+}
+
+void GameApplication::endGame() {
+    board::SavedGameFile::flushAll();
+    eng::BackgroundWriter::getInstance().waitUntilIdle();
+    eng::UserDefault::getInstance().flush();
+    eng::Director::getInstance()->end();
 }

@@ -29,6 +29,10 @@ public:
     /// Resumes; after more than 300 s away a new ad session begins.
     void applicationWillEnterForeground() override;
 
+    /// Ends the program the clean way (the exit dialog's "Exit"): the saved game, the score list
+    /// and the settings are put on disk first, then the director is asked to end.
+    static void endGame();
+
     /// Replaces the first scene, the loading screen (tests, the desktop's --board; empty restores it).
     void setFirstSceneFactory(SceneFactory factory) { firstScene = std::move(factory); }
 

@@ -43,12 +43,21 @@ bool RDialog::initDialog(RScene* owner, int width, int height) {
 }
 
 void RDialog::show() {
-    if (isShown) return;
+    if (isShown || isWaiting) return;
+    if (openDialogOf(scene, this)) {
+        static unsigned long long lastTicket = 0;
+        isWaiting = true;
+        waitTicket = ++lastTicket;
+        return;
+    }
+    slideIn();
+}
+
+void RDialog::slideIn() {
     scene->setEnabled(false);
     isShown = true;
     stopAllActions();
-    runAction(eng::EaseBackOut::create(
-        eng::MoveTo::create(kShowSeconds, eng::Vec2(kDesignWidth / 2, visibleSize.height * 0.5f))));
+    runAction(eng::EaseBackOut::create(eng::MoveTo::create(kShowSeconds, getShownPosition())));
     game->playSound(kClickSound);
     eng::LayerColor* overlay = scene->getOverlayLayer();
     overlay->stopAllActions();
@@ -58,9 +67,9 @@ void RDialog::show() {
 void RDialog::hide() {
     if (!isShown) return;
     isShown = false;
+    isClosing = true;
     stopAllActions();
-    const eng::Vec2 above(kDesignWidth / 2, visibleSize.height + dialogSize.height * showScale * 0.5f);
-    runAction(eng::Sequence::create(eng::EaseBackIn::create(eng::MoveTo::create(kHideSeconds, above)),
+    runAction(eng::Sequence::create(eng::EaseBackIn::create(eng::MoveTo::create(kHideSeconds, getHiddenPosition())),
                                     eng::CallFunc::create([this] { closingStep(); })));
     game->playSound(kClickSound);
     eng::LayerColor* overlay = scene->getOverlayLayer();
@@ -68,9 +77,17 @@ void RDialog::hide() {
     overlay->runAction(eng::FadeTo::create(kOverlayFadeSeconds, 0));
 }
 
+eng::Vec2 RDialog::getShownPosition() const { return {kDesignWidth / 2, visibleSize.height * 0.5f}; }
+
+eng::Vec2 RDialog::getHiddenPosition() const {
+    return {kDesignWidth / 2, visibleSize.height + dialogSize.height * showScale * 0.5f};
+}
+
 void RDialog::closingStep() {
     // The dialog's last reference may be its parent's; keep it alive to the end of this step.
     eng::RefPtr<RDialog> self(this);
+    isClosing = false;
+    onSlidAway();
     scene->setEnabled(true);
     if (closeCallback) closeCallback(dialogAction);
     if (dialogAction == D_EVENT_WATCH_VIDEO) {
@@ -81,7 +98,44 @@ void RDialog::closingStep() {
         if (ShopDialog* store = ShopDialog::createDialog(scene)) store->show();
     }
     onHide();
+    RScene* owner = scene;
     removeFromParentAndCleanup(true);
+    showNextWaiting(owner);
+}
+
+RDialog* RDialog::openDialogOf(RScene* owner, const RDialog* except) {
+    for (eng::Node* child : owner->getOverlayLayer()->getChildren()) {
+        auto* dialog = dynamic_cast<RDialog*>(child);
+        if (dialog && dialog != except && (dialog->isShown || dialog->isClosing)) return dialog;
+    }
+    return nullptr;
+}
+
+void RDialog::showNextWaiting(RScene* owner) {
+    if (openDialogOf(owner, nullptr)) return;
+    RDialog* next = nullptr;
+    for (eng::Node* child : owner->getOverlayLayer()->getChildren()) {
+        auto* dialog = dynamic_cast<RDialog*>(child);
+        if (dialog && dialog->isWaiting && (!next || dialog->waitTicket < next->waitTicket)) next = dialog;
+    }
+    if (!next) return;
+    next->isWaiting = false;
+    next->slideIn();
+}
+
+bool RDialog::takeBackKey(eng::Node* overlay) {
+    if (!overlay) return false;
+    bool isBusy = false;
+    for (eng::Node* child : overlay->getChildren()) {
+        auto* dialog = dynamic_cast<RDialog*>(child);
+        if (!dialog) continue;
+        if (dialog->isShown) {
+            dialog->onBackKey();
+            return true;
+        }
+        isBusy = isBusy || dialog->isClosing || dialog->isWaiting;
+    }
+    return isBusy;
 }
 
 void RDialog::imageViewInteractionEvent(eng::Ref* sender, eng::Widget::TouchEventType type) {

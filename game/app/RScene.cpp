@@ -1,6 +1,7 @@
 #include "app/RScene.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "app/RDialog.h"
 #include "app/RLabel.h"
@@ -206,6 +207,14 @@ bool RScene::hasShownDialog() const {
     return false;
 }
 
+void RScene::dropWaitingDialogs() {
+    if (!overlayLayer) return;
+    std::vector<eng::Node*> waiting;
+    for (eng::Node* child : overlayLayer->getChildren())
+        if (auto* dialog = dynamic_cast<RDialog*>(child); dialog && dialog->getIsWaiting()) waiting.push_back(dialog);
+    for (eng::Node* dialog : waiting) dialog->removeFromParentAndCleanup(true);
+}
+
 void RScene::screenshot() {
     eng::Director* director = eng::Director::getInstance();
     const std::string path = eng::FileUtils::getInstance().getWritablePath() + eng::Screenshot::timestampedFileName();
@@ -281,14 +290,7 @@ void RScene::onChannelEvent(const std::string& name) {
 
 void RScene::onKeyReleased(eng::KeyCode key) {
     if (key == eng::KeyCode::BACK) {
-        RDialog* top = nullptr;
-        if (overlayLayer && !overlayLayer->getChildren().empty())
-            top = dynamic_cast<RDialog*>(overlayLayer->getChildren().back());
-        if (top) {
-            top->onBackKey();
-        } else {
-            onBackButtonPressed();
-        }
+        if (!RDialog::takeBackKey(overlayLayer)) onBackButtonPressed();
     } else if (key == kScreenshotKey) {
         screenshot();
     }

@@ -40,6 +40,8 @@ public:
     /// Turns the scene's own input handling on or off (off while a dialog is open).
     void setEnabled(bool value) { isEnabled = value; }
     bool getIsEnabled() const { return isEnabled; }
+    /// Drops the dialogs waiting for their turn (the scene is being left; they would come too late).
+    void dropWaitingDialogs();
     /// Saves the next frame as "<milliseconds>.png" in the writable folder.
     void screenshot();
     /// Sizes the banner area for the host's banner height and shows it.

@@ -3,6 +3,7 @@
 #include "app/SplashScene.h"
 #include "eng/Director.h"
 #include "host/HostBridge.h"
+#include "ui/CreditScene.h"
 #include "ui/HomeScene.h"
 #include "ui/StandInScene.h"
 
@@ -18,9 +19,7 @@ eng::Scene* createChallengeList() {
     return StandInScene::createScene("Challenges", "The list of your challenges to play and claim will be here.");
 }
 
-eng::Scene* createCredits() {
-    return StandInScene::createScene("Credits", "The people who made the game will be named here.");
-}
+eng::Scene* createCredits() { return CreditScene::createScene(); }
 
 void prepareWithoutSplash() {
     SplashScene::loadWithoutSplash();

@@ -25,6 +25,7 @@
 #include "ui/MenuDialog.h"
 #include "ui/PopUpMessage.h"
 #include "ui/ShopDialog.h"
+#include "ui/TitleLetters.h"
 
 namespace {
 
@@ -46,13 +47,7 @@ constexpr float kLogoGap = 10;
 const eng::Size kDarkShadowOffset(5, -6);
 constexpr const char* kWoodLogoFrame = "logo-wood.png";
 constexpr float kLogoStartDelay = 0.4f;
-constexpr float kLetterStagger = 0.15f;
-constexpr float kLetterDropSeconds = 0.5f;
-constexpr float kLetterFadeSeconds = 0.2f;
 constexpr float kLogoHopInterval = 5;
-const eng::Vec2 kHopUp(1, 20);
-constexpr float kHopUpSeconds = 0.3f;
-constexpr float kHopDownSeconds = 0.4f;
 constexpr float kTintStepSeconds = 4;
 const eng::Color3B kLogoMint(135, 215, 183);
 
@@ -427,26 +422,11 @@ void HomeScene::entranceAnimation() {
 }
 
 void HomeScene::logoFallingAnimation() {
-    for (std::size_t k = 0; k < logoLetters.size(); ++k) {
-        logoLetters[k]->runAction(tagged(
-            eng::Sequence::create(
-                eng::DelayTime::create(kLetterStagger * static_cast<float>(k)),
-                eng::Spawn::create(eng::EaseBackOut::create(eng::MoveBy::create(kLetterDropSeconds, {0, -logoDropDistance})),
-                                   eng::FadeIn::create(kLetterFadeSeconds))),
-            kEntranceActionTag));
-    }
+    title_letters::fallIn(logoLetters, logoDropDistance, kEntranceActionTag);
     schedule([this](float) { logoHopAnimation(); }, kLogoHopInterval, kLogoHopKey);
 }
 
-void HomeScene::logoHopAnimation() {
-    for (std::size_t k = 0; k < logoLetters.size(); ++k) {
-        logoLetters[k]->runAction(tagged(
-            eng::Sequence::create(eng::DelayTime::create(kLetterStagger * static_cast<float>(k)),
-                                  eng::MoveBy::create(kHopUpSeconds, kHopUp),
-                                  eng::EaseBackOut::create(eng::MoveBy::create(kHopDownSeconds, -kHopUp))),
-            kEntranceActionTag));
-    }
-}
+void HomeScene::logoHopAnimation() { title_letters::hop(logoLetters, kEntranceActionTag); }
 
 // Touches.
 
@@ -531,6 +511,7 @@ void HomeScene::themeChange() { screens::goToHomeScreen(); }
 
 void HomeScene::exitAnimation() {
     isLeaving = true;
+    dropWaitingDialogs();
     unschedule(kLogoFallingKey);
     unschedule(kLogoHopKey);
     for (eng::Button* tab : {challengesTab, leaderboardTab}) {

@@ -1,14 +1,155 @@
 #include "ui/MenuDialog.h"
 
+#include <iterator>
+
+#include "app/RLabel.h"
+#include "app/SplashScene.h"
+#include "core/GameConstants.h"
+#include "core/RGame.h"
+#include "core/ThemeSelector.h"
+#include "eng/Application.h"
+#include "eng/ImageView.h"
+#include "eng/Sprite.h"
+#include "host/HostBridge.h"
+#include "ui/DialogWidgets.h"
+
+namespace {
+
+struct ActionRow {
+    const char* name;
+    const char* icon;
+    const char* caption;
+};
+
+constexpr ActionRow kBoardRows[] = {
+    {"reset", "restart.png", "Reset Game"},
+    {"watchVideo", "video.png", "Watch Ad"},
+    {"store", "shop_small.png", "Coins Store"},
+    {"shareApp", "fblike.png", "Like Us"},
+};
+constexpr ActionRow kHomeRows[] = {
+    {"credits", "info.png", "CREDITS"},
+    {"support", "mail.png", "SUPPORT"},
+    {"rate", "rate.png", "RATE APP"},
+    {"shareApp", "fblike.png", "LIKE US"},
+};
+
+constexpr const char* kTitleIcon = "menu.png";
+constexpr float kTitleIconScale = 0.9f;
+constexpr float kTitleGap = 8;
+constexpr float kSwitchesShare = 0.75f;
+const eng::Size kSwitchSize(255, 96);
+constexpr float kSwitchOffset = 140;
+constexpr float kSwitchIconScale = 0.8f;
+constexpr float kSoundGap = 8;
+constexpr float kMusicGap = 14;
+constexpr float kCaptionSize = 38;
+constexpr float kStateKerning = 2;
+const eng::Size kRowSize(540, 96);
+constexpr float kRowStepShare = 0.155f;
+constexpr float kRowGap = 14;
+
+const char* stateText(bool isOn) { return isOn ? "ON" : "OFF"; }
+
+}  // namespace
+
 MenuDialog* MenuDialog::createDialog(RScene* scene, bool fromBoard) {
     return eng::createAutoreleased<MenuDialog>(scene, fromBoard);
 }
 
-bool MenuDialog::init(RScene* scene, bool fromBoard) {
-    if (!StandInDialog::init(scene, "Menu", "Sound and music switches, the coins store, support and rating are coming here."))
-        return false;
+bool MenuDialog::init(RScene* owner, bool isFromBoard) {
+    if (!initDialog(owner, kPanelWidth, kPanelHeight)) return false;
     setName("MenuDialog");
-    this->fromBoard = fromBoard;
-    if (fromBoard) addActionButton(kResetTitle, D_EVENT_RESET);
+    fromBoard = isFromBoard;
+    dialogs::addCloseButton(this, kPanelWidth, kPanelHeight, dialogs::kCloseInset, game->getSEL_ThemeProperty().color6,
+                            [this](eng::Ref* sender) { handleClick(sender); });
+    dialogs::addTitle(this, kPanelWidth, kPanelHeight, "Menu", kTitleIcon, kTitleIconScale, kTitleGap,
+                      game->getSEL_ThemeProperty().color6);
+    const float middle = kPanelWidth / 2.0f;
+    buildSwitch("sound", "sound.png", game->isSoundEnabled(), middle - kSwitchOffset, kSoundGap);
+    buildSwitch("music", "music.png", game->isMusicEnabled(), middle + kSwitchOffset, kMusicGap);
+    const ActionRow* rows = fromBoard ? kBoardRows : kHomeRows;
+    for (int k = 1; k <= static_cast<int>(std::size(kBoardRows)); ++k) {
+        const ActionRow& row = rows[k - 1];
+        buildActionRow(k, row.name, row.icon, row.caption);
+    }
     return true;
+}
+
+void MenuDialog::buildSwitch(const char* name, const char* iconFrame, bool isOn, float x, float gap) {
+    const ThemeProperty theme = game->getSEL_ThemeProperty();
+    eng::ImageView* button =
+        dialogs::addButton(this, ThemeSelector::getInstance()->getImageName(dialogs::kButtonImage), name,
+                           {x, kPanelHeight * kSwitchesShare}, kSwitchSize, [this](eng::Ref* sender) { handleClick(sender); });
+    button->setColor(theme.color8);
+    eng::Sprite* icon = dialogs::addIcon(button, iconFrame, {}, kSwitchIconScale, theme.color10);
+    RLabel* state = dialogs::addLabel(button, stateText(isOn), dialogs::kBoldFont, kCaptionSize, {}, theme.color10,
+                                      kStateKerning);
+    if (state) state->setTag(kStateLabelTag);
+    dialogs::placeSideBySide(icon, state, gap, {kSwitchSize.width / 2, kSwitchSize.height / 2});
+}
+
+void MenuDialog::buildActionRow(int row, const char* name, const char* iconFrame, const char* captionText) {
+    const ThemeProperty theme = game->getSEL_ThemeProperty();
+    const float y = kPanelHeight * kSwitchesShare - static_cast<float>(row) * kRowStepShare * kPanelHeight;
+    eng::ImageView* button =
+        dialogs::addButton(this, ThemeSelector::getInstance()->getImageName(dialogs::kWideButtonImage), name,
+                           {kPanelWidth / 2.0f, y}, kRowSize, [this](eng::Ref* sender) { handleClick(sender); });
+    button->setColor(theme.color8);
+    eng::Sprite* icon = dialogs::addIcon(button, iconFrame, {}, 1, theme.color10);
+    RLabel* caption = dialogs::addLabel(button, captionText, dialogs::kBoldFont, kCaptionSize, {}, theme.color10);
+    if (caption) caption->setName("caption");
+    dialogs::placeSideBySide(icon, caption, kRowGap, {kRowSize.width / 2, kRowSize.height / 2});
+}
+
+void MenuDialog::showSwitchState(const std::string& name, bool isOn) {
+    eng::Node* button = getChildByName(name);
+    auto* state = button ? dynamic_cast<RLabel*>(button->getChildByTag(kStateLabelTag)) : nullptr;
+    if (state) state->setString(stateText(isOn));
+}
+
+void MenuDialog::toggleSound() {
+    game->setSoundEnabled(!game->isSoundEnabled());
+    showSwitchState("sound", game->isSoundEnabled());
+    game->playSound(kClickSound);
+}
+
+void MenuDialog::toggleMusic() {
+    game->setMusicEnabled(!game->isMusicEnabled());
+    showSwitchState("music", game->isMusicEnabled());
+    game->stopMusic();
+    if (game->isMusicEnabled()) game->playMusic(SplashScene::kMusic);
+}
+
+void MenuDialog::handleClick(eng::Ref* sender) {
+    auto* widget = dynamic_cast<eng::Node*>(sender);
+    if (!widget || !isShown) return;
+    const std::string& name = widget->getName();
+    if (name == "sound") {
+        toggleSound();
+    } else if (name == "music") {
+        toggleMusic();
+    } else if (name == "close") {
+        setDialogAction(D_EVENT_CLOSE);
+        hide();
+        PCShowFullscreenAd("menu", true);
+    } else if (name == "reset" || name == "watchVideo" || name == "store" || name == "credits") {
+        setDialogAction(name == "reset"        ? D_EVENT_RESET
+                        : name == "watchVideo" ? D_EVENT_WATCH_VIDEO
+                        : name == "store"      ? D_EVENT_STORE
+                                               : D_EVENT_CREDITS);
+        hide();
+    } else if (name == "support") {
+        setDialogAction(D_EVENT_CLOSE);
+        PCSupport();
+        hide();
+    } else if (name == "rate") {
+        setDialogAction(D_EVENT_CLOSE);
+        hide();
+        PCRateApp();
+    } else if (name == "shareApp") {
+        eng::Application::openURL(kSocialPageUrl);
+        hide();
+        game->playSound(kClickSound);
+    }
 }

@@ -120,25 +120,100 @@ TEST_F(RDialogTest, HidingSlidesAwayThenReportsAndGoes) {
     dialog->release();
 }
 
-TEST_F(RDialogTest, TheBackKeyClosesOnlyTheTopDialog) {
+// One dialog at a time on a scene.
+
+TEST_F(RDialogTest, ADialogAskedForWhileAnotherIsOpenWaitsOutOfSightForItsTurn) {
     ProbeScene* scene = runProbe();
     std::vector<RDialog::D_EventType> first, second;
     ProbeDialog* bottom = makeDialog(scene, first);
     ProbeDialog* top = makeDialog(scene, second);
+    const eng::Vec2 waitingAt = top->getPosition();
     bottom->show();
     top->show();
+    top->show();
+    EXPECT_TRUE(top->getIsWaiting());
+    EXPECT_FALSE(top->getIsShown());
     stage->advance(0.7);
+    EXPECT_EQ(top->getPosition(), waitingAt) << "it waits where it was made, above the screen";
+
     stage->pressKey(eng::KeyCode::BACK);
+    EXPECT_TRUE(bottom->getIsClosing());
+    EXPECT_TRUE(top->getIsWaiting()) << "not while the first still slides away";
     stage->advance(0.6);
-    EXPECT_EQ(second, std::vector<RDialog::D_EventType>{RDialog::D_EVENT_CLOSE});
-    EXPECT_TRUE(first.empty());
-    EXPECT_TRUE(bottom->getIsShown());
+    EXPECT_EQ(first, std::vector<RDialog::D_EventType>{RDialog::D_EVENT_CLOSE});
+    EXPECT_TRUE(second.empty()) << "the back key closed one dialog only";
+    EXPECT_TRUE(top->getIsShown()) << "then the waiting one slides in";
+    EXPECT_FALSE(scene->isEnabled) << "and the scene stays disabled under it";
     EXPECT_EQ(scene->backPresses, 0);
+    stage->advance(0.7);
+    EXPECT_EQ(top->getPosition(), eng::Vec2(400, scene->visibleSize.height / 2));
 
     stage->pressKey(eng::KeyCode::BACK);
     stage->advance(0.6);
-    EXPECT_EQ(first, std::vector<RDialog::D_EventType>{RDialog::D_EVENT_CLOSE});
+    EXPECT_EQ(second, std::vector<RDialog::D_EventType>{RDialog::D_EVENT_CLOSE});
+    EXPECT_TRUE(scene->isEnabled);
     EXPECT_EQ(scene->backPresses, 0);
+    stage->pressKey(eng::KeyCode::BACK);
+    EXPECT_EQ(scene->backPresses, 1) << "with no dialog left the scene has the key";
+}
+
+TEST_F(RDialogTest, WaitingDialogsComeInTheOrderTheyWereAskedFor) {
+    ProbeScene* scene = runProbe();
+    std::vector<std::string> order;
+    std::vector<ProbeDialog*> dialogs;
+    for (const char* name : {"open", "made first", "made last"}) {
+        ProbeDialog* dialog = ProbeDialog::create(scene);
+        dialog->setCloseCallback([&order, name](RDialog::D_EventType) { order.push_back(name); });
+        dialogs.push_back(dialog);
+    }
+    dialogs[0]->show();
+    dialogs[2]->show();
+    dialogs[1]->show();
+    for (int round = 0; round < 3; ++round) {
+        stage->advance(0.7);
+        stage->pressKey(eng::KeyCode::BACK);
+        stage->advance(0.6);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"open", "made last", "made first"}));
+}
+
+TEST_F(RDialogTest, WhatAClosingDialogOpensComesBeforeTheWaitingOnes) {
+    ProbeScene* scene = runProbe();
+    std::vector<RDialog::D_EventType> results;
+    ProbeDialog* menu = makeDialog(scene, results);
+    ProbeDialog* prompt = ProbeDialog::create(scene);
+    menu->show();
+    prompt->show();
+    stage->advance(0.7);
+    menu->setDialogAction(RDialog::D_EVENT_STORE);
+    menu->hide();
+    stage->advance(0.6);
+    auto* store = dynamic_cast<RDialog*>(stage->find("ShopDialog"));
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(store->getIsShown()) << "the store the player asked for opens at once";
+    EXPECT_TRUE(prompt->getIsWaiting());
+    stage->advance(0.7);
+    stage->pressKey(eng::KeyCode::BACK);
+    stage->advance(0.6);
+    EXPECT_TRUE(prompt->getIsShown());
+}
+
+TEST_F(RDialogTest, TheBackKeyReachesNobodyWhileTheDialogSlidesAway) {
+    ProbeScene* scene = runProbe();
+    std::vector<RDialog::D_EventType> results;
+    ProbeDialog* dialog = makeDialog(scene, results);
+    dialog->show();
+    stage->advance(0.7);
+    dialog->hide();
+    stage->pressKey(eng::KeyCode::BACK);
+    stage->advance(0.6);
+    EXPECT_EQ(results, std::vector<RDialog::D_EventType>{RDialog::D_EVENT_NONE});
+    EXPECT_EQ(scene->backPresses, 0);
+}
+
+TEST_F(RDialogTest, ADialogMadeButNeverShownLeavesTheBackKeyToTheScene) {
+    ProbeScene* scene = runProbe();
+    ProbeDialog::create(scene);
     stage->pressKey(eng::KeyCode::BACK);
     EXPECT_EQ(scene->backPresses, 1);
 }

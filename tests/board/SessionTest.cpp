@@ -238,6 +238,77 @@ TEST_F(SessionTest, APendingInterstitialOfferShowsAtTheNextPlainMove) {
     EXPECT_TRUE(game()->getInterstitialEventSend());
 }
 
+TEST_F(SessionTest, AnOfferMadeWhileTheMenuIsOpenWaitsForTheMenuToClose) {
+    setCoins(150);
+    scene = nullptr;
+    stage.reset();
+    game()->setUserDataIntForKey(keys::kWatchVideoMove, 30);
+    startBoard();  // its restore check counts once: 31, past 30 at the next check
+    ASSERT_EQ(dialogsNamed("PopUpMessage"), 0);
+    stage->tap(worldOf(scene->getHud().getMenuButton()));
+    stage->advance(1);
+    auto* menu = dynamic_cast<MenuDialog*>(scene->getOverlayLayer()->getChildByName("MenuDialog"));
+    ASSERT_NE(menu, nullptr);
+    scene->checkGameOverCondition();  // the check of a move that was still merging when the menu opened
+    auto* offer = dynamic_cast<PopUpMessage*>(scene->getOverlayLayer()->getChildByName("PopUpMessage"));
+    ASSERT_NE(offer, nullptr);
+    EXPECT_TRUE(offer->getIsWaiting());
+    EXPECT_TRUE(menu->getIsShown());
+    stage->pressKey(eng::KeyCode::BACK);
+    EXPECT_TRUE(offer->getIsWaiting()) << "the back key closed the menu only";
+    stage->advance(0.6);
+    EXPECT_EQ(dialogsNamed("MenuDialog"), 0);
+    EXPECT_TRUE(offer->getIsShown()) << "then the offer comes";
+    EXPECT_FALSE(scene->getIsEnabled());
+}
+
+struct RatePromptCase {
+    int levelReached;
+    bool ratedBefore;
+    bool prompts;
+};
+
+class RatePromptFromTheBoard : public SessionTest, public ::testing::WithParamInterface<RatePromptCase> {
+protected:
+    static int xpOfLevel(int level) {
+        int xp = 0;
+        while (RGame::getInstance()->getLevelFromXp(xp) < level) ++xp;
+        return xp;
+    }
+};
+
+TEST_P(RatePromptFromTheBoard, TheLevelUpsContinueAsksForARatingAboveFourteenOnceAndAtSixEveryTime) {
+    const RatePromptCase& c = GetParam();
+    scene = nullptr;
+    stage.reset();
+    game()->setPlayerXp(xpOfLevel(c.levelReached - 1));
+    game()->setUserDataBoolForKey(keys::kRateOption1, c.ratedBefore);
+    startBoard();
+    game()->setPlayerXp(xpOfLevel(c.levelReached));
+    scene->checkGameOverCondition();
+    ASSERT_TRUE(scene->getResultPanel().isShown());
+    stage->advance(1.5);
+    eng::ImageView* continueButton = scene->getResultPanel().getButton(GameScene::kLevelUpContinueTag);
+    ASSERT_NE(continueButton, nullptr);
+    stage->tap(continueButton->getParent()->convertToWorldSpace(continueButton->getPosition()));
+    stage->advance(0.5 + 0.05);
+    auto* prompt = dynamic_cast<PopUpMessage*>(scene->getOverlayLayer()->getChildByName("PopUpMessage"));
+    EXPECT_EQ(prompt != nullptr, c.prompts);
+    if (prompt) {
+        EXPECT_EQ(prompt->getKind(), POPUP_RATE_APP);
+    }
+    EXPECT_EQ(game()->getUserDataBoolForKey(keys::kRateOption1, false), c.ratedBefore || c.levelReached > 14);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RatePromptFromTheBoard,
+                         ::testing::Values(RatePromptCase{15, false, true}, RatePromptCase{16, true, false},
+                                           RatePromptCase{6, true, true}, RatePromptCase{6, false, true},
+                                           RatePromptCase{7, false, false}),
+                         [](const ::testing::TestParamInfo<RatePromptCase>& info) {
+                             return "level" + std::to_string(info.param.levelReached) +
+                                    (info.param.ratedBefore ? "_rated" : "_notRated");
+                         });
+
 // A full board, the continue and tap-to-clear.
 
 class TapToClearTest : public SessionTest {
@@ -344,7 +415,8 @@ TEST_F(SessionTest, TheMenusResetStartsANewGameKeepingXpMovesAndTheLastChance) {
     stage->advance(1);
     auto* menu = dynamic_cast<MenuDialog*>(scene->getOverlayLayer()->getChildByName("MenuDialog"));
     ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(menu->press(MenuDialog::kResetTitle));
+    ASSERT_NE(menu->getChildByName("reset"), nullptr) << "a board's menu offers a new game";
+    stage->tap(worldOf(menu->getChildByName("reset")));
     stage->advance(2);
     EXPECT_EQ(scene->getCurrentScore(), 0);
     EXPECT_EQ(scene->getHud().getScoreLabel()->getString(), "0");

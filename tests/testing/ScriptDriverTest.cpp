@@ -88,6 +88,18 @@ TEST_F(ScriptDriverTest, QuitEndsTheScriptAndAsksTheGameToEnd) {
     EXPECT_LT(stage.now(), 1.0);
 }
 
+TEST_F(ScriptDriverTest, AGameThatEndsItselfStopsTheScript) {
+    stage.step();
+    eng::Director::getInstance()->getRunningScene()->scheduleOnce(
+        [](float) { eng::Director::getInstance()->end(); }, 0.5f, "endsItself");
+    const double start = stage.now();
+    EXPECT_TRUE(driver.runScript("advance 30\nadvance 100\nprint text after\n")) << out.str();
+    EXPECT_LT(stage.now(), start + 1.6) << "the clock stops within a second of the end";
+    EXPECT_NE(out.str().find("the game ended itself at script line 1"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("after"), std::string::npos);
+    EXPECT_FALSE(driver.hasQuit());
+}
+
 TEST(HeadlessStageClock, AdvanceEndsExactlyOnTheTimeAsked) {
     eng::HeadlessStage stage;
     stage.run(eng::Scene::create());

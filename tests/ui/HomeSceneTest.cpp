@@ -16,6 +16,7 @@
 #include "eng/ProgressTimer.h"
 #include "ui/MenuDialog.h"
 #include "ui/PopUpMessage.h"
+#include "ui/CreditScene.h"
 #include "ui/StandInScene.h"
 
 namespace {
@@ -466,12 +467,15 @@ TEST_F(HomeSceneTest, TheMenusCreditsResultLeadsToTheCreditsAndOthersStay) {
     home->dialogCloseEvent(RDialog::D_EVENT_CREDITS);
     EXPECT_TRUE(home->getIsLeaving());
     stage->advance(0.4 + kAt);
-    auto* credits = dynamic_cast<StandInScene*>(eng::Director::getInstance()->getRunningScene());
+    auto* credits = dynamic_cast<CreditScene*>(eng::Director::getInstance()->getRunningScene());
     ASSERT_NE(credits, nullptr);
-    stage->advance(0.7);
+    stage->advance(1.5);
     stage->pressKey(eng::KeyCode::BACK);
     stage->advance(0.6);
-    EXPECT_NE(runningHome(), nullptr) << "closing the stand-in leads home";
+    EXPECT_EQ(eng::Director::getInstance()->getRunningScene(), credits) << "the back key does nothing there";
+    tapOn(node("backButton"));
+    stage->advance(0.4 + kAt);
+    EXPECT_NE(runningHome(), nullptr) << "its back button leads home";
 }
 
 TEST_F(HomeSceneTest, TheBackKeyAsksBeforeLeavingAndTellsTheHostOnceTheSessionIsOld) {
@@ -488,11 +492,56 @@ TEST_F(HomeSceneTest, TheBackKeyAsksBeforeLeavingAndTellsTheHostOnceTheSessionIs
         EXPECT_EQ(host->countOf("handleGameExit"), c.exitNotices) << c.sessionSeconds;
         EXPECT_EQ(openDialogs(), std::vector<std::string>{"ExitDialog"}) << c.sessionSeconds;
         stage->advance(0.7);
-        stage->pressKey(eng::KeyCode::BACK);
+        tapOn(node("keep_playing"));
         stage->advance(0.6);
-        EXPECT_TRUE(openDialogs().empty()) << "the back key closes the dialog again";
+        EXPECT_TRUE(openDialogs().empty()) << "Keep Playing closes the question";
+        EXPECT_FALSE(eng::Director::getInstance()->isEndRequested());
         EXPECT_EQ(host->countOf("handleGameExit"), c.exitNotices);
     }
+}
+
+TEST_F(HomeSceneTest, ExitOnTheQuestionEndsTheGameOnceTheQuestionHasGone) {
+    openHome();
+    stage->advance(2);
+    stage->pressKey(eng::KeyCode::BACK);
+    stage->advance(0.7);
+    tapOn(node("exit"));
+    stage->advance(0.4);
+    EXPECT_FALSE(eng::Director::getInstance()->isEndRequested());
+    stage->advance(0.2);
+    EXPECT_TRUE(eng::Director::getInstance()->isEndRequested());
+    eng::Director::getInstance()->reset();
+}
+
+TEST_F(HomeSceneTest, AGreetingDueWhileTheMenuIsOpenWaitsForTheMenu) {
+    game()->setFromGameScreen(true);
+    host->setAnswer("isAdAvailable", true);
+    openHome();
+    stage->advance(0.1);
+    runningHome()->touchEvent(node("menuButton"), eng::Widget::TouchEventType::ENDED);
+    stage->advance(0.5);
+    ASSERT_EQ(openDialogs(), (std::vector<std::string>{"MenuDialog", "PopUpMessage"}));
+    auto* offer = dialogOfType<PopUpMessage>();
+    EXPECT_TRUE(offer->getIsWaiting()) << "the offer waits behind the menu";
+    stage->pressKey(eng::KeyCode::BACK);
+    stage->advance(0.6);
+    EXPECT_EQ(openDialogs(), std::vector<std::string>{"PopUpMessage"});
+    EXPECT_TRUE(offer->getIsShown());
+}
+
+TEST_F(HomeSceneTest, AGreetingWaitingBehindTheMenuIsDroppedWhenTheMenuLeadsAway) {
+    game()->setFromGameScreen(true);
+    host->setAnswer("isAdAvailable", true);
+    openHome();
+    stage->advance(0.1);
+    runningHome()->touchEvent(node("menuButton"), eng::Widget::TouchEventType::ENDED);
+    stage->advance(0.7);
+    ASSERT_EQ(openDialogs(), (std::vector<std::string>{"MenuDialog", "PopUpMessage"}));
+    tapOn(node("credits"));
+    stage->advance(0.5 + kAt);
+    EXPECT_TRUE(openDialogs().empty()) << "the offer does not come on the way out";
+    stage->advance(0.4);
+    EXPECT_NE(dynamic_cast<CreditScene*>(eng::Director::getInstance()->getRunningScene()), nullptr);
 }
 
 // Press feedback and the way out.

@@ -1,5 +1,6 @@
 #include "eng/ScriptDriver.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,10 @@ bool ScriptDriver::runScript(const std::string& script) {
     while (!quit && std::getline(lines, line)) {
         ++number;
         if (!runLine(line, number)) return false;
+        if (!quit && Director::getInstance()->isEndRequested()) {
+            out << "the game ended itself at script line " << number << '\n';
+            break;
+        }
     }
     return true;
 }
@@ -53,7 +58,10 @@ bool ScriptDriver::runLine(const std::string& rawLine, int lineNumber) {
         if (!(in >> seconds) || !(seconds >= 0) || seconds > kMaxAdvanceSeconds)
             return fail("advance needs a time in seconds, at most 36000");
         if (!spend(seconds)) return pastLimit();
-        stage.advance(seconds);
+        // Second by second, so that a game that ends itself stops the clock soon after.
+        const double until = stage.now() + seconds;
+        while (stage.now() + 1e-9 < until && !Director::getInstance()->isEndRequested())
+            stage.advance(std::min(1.0, until - stage.now()));
     } else if (command == "tap" || command == "down" || command == "move" || command == "up") {
         Vec2 p;
         if (!readPoint(p)) return fail(command + " needs X Y");

@@ -1,12 +1,16 @@
-// Pictures of the home screen for a person to look at: its entrance, the daily bonus, a level ring
-// part filled, the stand-in dialogs behind its buttons and the page of MORE APPS, in any theme and
-// on any screen shape.
+// Pictures of the home screen and its dialogs for a person to look at: its entrance, the daily
+// bonus, a level ring part filled, the store, the menu and the exit question behind its buttons and
+// keys, the page of MORE APPS, every kind of prompt, the board's menu, out-of-coins and score
+// dialogs, two dialogs asked for at once, and the credits page, in any theme and on any screen
+// shape.
 //
 //   home_screens --theme dark --size 1080x2340 --scene entrance --out /tmp/home
 //
 // writes /tmp/home-<scene>-<moment>.png at the moments the scene names.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -15,12 +19,19 @@
 #include "app/Screens.h"
 #include "core/RGame.h"
 #include "core/StoredKeys.h"
+#include "eng/BackgroundWriter.h"
 #include "eng/DesktopWindow.h"
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
 #include "eng/JniHelper.h"
 #include "eng/UserDefault.h"
+#include "board/GameScene.h"
+#include "ui/CreditScene.h"
 #include "ui/HomeScene.h"
+#include "ui/MenuDialog.h"
+#include "ui/OutOfCoinDialog.h"
+#include "ui/PopUpMessage.h"
+#include "ui/ScoreDialog.h"
 
 namespace {
 
@@ -40,7 +51,9 @@ struct Options {
 void usage() {
     std::fprintf(stderr,
                  "home_screens [--theme dark|white|wood] [--size WxH]"
-                 " [--scene entrance|bonus|level|store|menu|exit|page|leaving] [--out PREFIX]\n");
+                 " [--scene entrance|bonus|level|store|menu|exit|page|leaving|prompt-rate|prompt-video|"
+                 "prompt-pending|prompt-gift|prompt-interstitial|menu-board|outofcoins|score|stacked|credits]"
+                 " [--out PREFIX]\n");
 }
 
 bool parse(int argc, char** argv, Options& options) {
@@ -68,6 +81,52 @@ bool parse(int argc, char** argv, Options& options) {
 // The entrance is over by then.
 constexpr double kSettled = 2.5;
 
+/// The dialogs opened straight after the entrance, on the home screen or on a board.
+struct DialogScene {
+    const char* name;
+    bool onBoard;
+    void (*open)(RScene* scene);
+};
+
+void showPrompt(RScene* scene, P_PopUpType kind) {
+    if (PopUpMessage* prompt = PopUpMessage::createPopUp(scene, kind)) prompt->show();
+}
+
+const DialogScene kDialogScenes[] = {
+    {"prompt-rate", false, [](RScene* s) { showPrompt(s, POPUP_RATE_APP); }},
+    {"prompt-video", true, [](RScene* s) { showPrompt(s, POPUP_WATCH_VIDEO); }},
+    {"prompt-pending", false, [](RScene* s) { showPrompt(s, POPUP_CHALLENGE_PENDING); }},
+    {"prompt-gift", false, [](RScene* s) { showPrompt(s, POPUP_GIFT_COINS); }},
+    {"prompt-interstitial", false, [](RScene* s) { showPrompt(s, POPUP_INTERSTITIAL); }},
+    {"menu-board", true,
+     [](RScene* s) {
+         if (MenuDialog* menu = MenuDialog::createDialog(s, true)) menu->show();
+     }},
+    {"outofcoins", true,
+     [](RScene* s) {
+         if (OutOfCoinDialog* dialog = OutOfCoinDialog::createDialog(s)) dialog->show();
+     }},
+    {"score", true,
+     [](RScene* s) {
+         if (ScoreDialog* dialog = ScoreDialog::createDialog(s)) dialog->show();
+     }},
+    // The menu and a prompt asked for together: the prompt waits for the menu to go.
+    {"stacked", false,
+     [](RScene* s) {
+         MenuDialog* menu = MenuDialog::createDialog(s, false);
+         if (!menu) return;
+         menu->show();
+         showPrompt(s, POPUP_INTERSTITIAL);
+         menu->scheduleOnce([menu](float) { menu->onBackKey(); }, 1.2f, "homeScreensCloseMenu");
+     }},
+};
+
+const DialogScene* dialogSceneOf(const std::string& name) {
+    for (const DialogScene& scene : kDialogScenes)
+        if (name == scene.name) return &scene;
+    return nullptr;
+}
+
 std::vector<Moment> momentsOf(const std::string& name) {
     if (name == "entrance")
         return {{0.3, "rising"}, {0.9, "logo-falling"}, {1.5, "ring-filling"}, {kSettled, "settled"}};
@@ -75,6 +134,9 @@ std::vector<Moment> momentsOf(const std::string& name) {
     if (name == "level") return {{kSettled, "settled"}};
     if (name == "leaving") return {{kSettled + 0.15, "fading"}};
     if (name == "store" || name == "menu" || name == "exit" || name == "page") return {{kSettled + 0.8, "open"}};
+    if (name == "stacked") return {{kSettled + 0.8, "menu"}, {kSettled + 2.6, "prompt"}};
+    if (name == "credits") return {{0.45, "falling"}, {1.2, "lines"}, {kSettled, "settled"}};
+    if (dialogSceneOf(name)) return {{kSettled + 0.3, "sliding"}, {kSettled + 0.8, "open"}};
     return {};
 }
 
@@ -104,8 +166,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (const char* resources = std::getenv("PIP_RESOURCES_DIR")) eng::FileUtils::getInstance().addSearchPath(resources);
-    eng::FileUtils::getInstance().setWritablePath("/tmp/home-screens-data");
-    eng::UserDefault::getInstance().setFilePath("/tmp/home-screens-data/UserDefault-" + options.scene + ".xml");
+    // A fresh profile for every picture, so that the stored scores and settings of one run do not
+    // show in the next.
+    const std::string profile = "/tmp/home-screens-data/" + options.scene + "-" + std::to_string(::getpid()) + "/";
+    std::filesystem::remove_all(profile);
+    std::filesystem::create_directories(profile);
+    eng::FileUtils::getInstance().setWritablePath(profile);
+    eng::UserDefault::getInstance().setFilePath(profile + "UserDefault.xml");
     std::string error;
     if (!desktop::installHostSimulator({"log=off", "banner-delay=0"}, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -134,6 +201,19 @@ int main(int argc, char** argv) {
         const int away = options.scene == "bonus" ? 90000 : 60;
         eng::UserDefault::getInstance().setIntegerForKey(keys::kLastClosedTime, game->getTimeInSec() - away);
         screens::prepareWithoutSplash();
+        if (options.scene == "credits") return CreditScene::createScene();
+        if (const DialogScene* dialog = dialogSceneOf(options.scene)) {
+            if (options.scene == "score") {
+                game->setGameHighScore(4120);
+                for (int score : {4120, 2875, 1960, 640}) game->currentScoreReport(score, true, false);
+            }
+            RScene* scene = dialog->onBoard ? static_cast<RScene*>(GameScene::createScene())
+                                            : static_cast<RScene*>(HomeScene::createScene());
+            if (!scene) return nullptr;
+            scene->scheduleOnce([scene, dialog](float) { dialog->open(scene); }, static_cast<float>(kSettled),
+                                "homeScreensDialog");
+            return scene;
+        }
         HomeScene* home = HomeScene::createScene();
         if (!home) return nullptr;
         const int tags[] = {HomeScene::kStoreTag, HomeScene::kMenuTag, HomeScene::kMoreAppsTag, HomeScene::kPlayTag};
@@ -148,5 +228,8 @@ int main(int argc, char** argv) {
     eng::Director::getInstance()->reset();
     eng::jni::JniHelper::setBackend(nullptr);
     eng::Application::setUrlOpener({});
+    eng::BackgroundWriter::getInstance().waitUntilIdle();
+    std::error_code ignored;
+    std::filesystem::remove_all(profile, ignored);
     return status;
 }

@@ -13,6 +13,7 @@
 //   print text TEXT...     a line of text
 //   expect node NAME       fail unless a node of that name is on the stage
 //   quit                   stop the script (and the game)
+// A game that ends itself (its exit button) stops the script too, within a second of game time.
 #include <iosfwd>
 #include <limits>
 #include <string>
@@ -30,7 +31,8 @@ public:
     static constexpr int kMaxDragSteps = static_cast<int>(kMaxAdvanceSeconds / HeadlessStage::kFrame);
 
     ScriptDriver(HeadlessStage& stage, std::ostream& out) : stage(stage), out(out) {}
-    /// Runs every line of `script`; false (with a message on the stream) at the first bad line or failed expectation.
+    /// Runs every line of `script`; false (with a message on the stream) at the first bad line or
+    /// failed expectation. Stops early, saying so, when the game asks to end.
     bool runScript(const std::string& script);
     /// Runs one line.
     bool runLine(const std::string& line, int lineNumber);
