@@ -82,6 +82,7 @@ MoveOutcome playDiceAt(BoardState& board, int box, int cellIndex) {
     board.moves = saturatingAdd(board.moves, 1);
     while (step) {
         outcome.mergeScores.push_back(step->points);
+        outcome.mergedDice.push_back({step->type, step->fromLevel});
         applyRaise(board.cells, *step);
         if (step->toLevel > outcome.highestMade || outcome.highestMade == DICE_LEVEL_NONE)
             outcome.highestMade = step->toLevel;

@@ -60,6 +60,8 @@ struct MoveOutcome {
     bool isPlayed = false;
     /// The points of each merge, in order, and what they add up to.
     std::vector<int> mergeScores;
+    /// The kind and value of the dice of each merge, in order (before the result rises).
+    std::vector<DrawnDice> mergedDice;
     MoveGain gain;
     /// Sevens blown away by this move.
     int sevensBlasted = 0;
