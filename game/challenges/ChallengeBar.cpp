@@ -1,5 +1,7 @@
 #include "challenges/ChallengeBar.h"
 
+#include <algorithm>
+
 #include "app/RLabel.h"
 #include "board/DiceRules.h"
 #include "board/ScoreCounter.h"
@@ -48,6 +50,10 @@ struct TargetLook {
 };
 const TargetLook kTarget{{50, 70}, 0.64f, 0.16f, 0.32f, 90, 0.05f, 0.08f, 0.28f, 0.2f, 0.04f, 150};
 
+/// The least room kept between the bar and the grid or the header.
+constexpr float kClearance = 4;
+/// Below this the bar would be hard to read: on the squattest screens it rather reaches into the header.
+constexpr float kSmallestScale = 0.5f;
 const eng::Vec2 kBottomLeft(0, 0);
 const eng::Vec2 kBottomRight(1, 0);
 const eng::Vec2 kMiddleRight(1, 0.5f);
@@ -73,14 +79,30 @@ eng::Sprite* stretched(const std::string& frame, const eng::Size& size) {
 
 }  // namespace
 
-void ChallengeBar::build(eng::Node* parent, const eng::Vec2& centre, float width, const ChallengeProgress& progress) {
+ChallengeBar::Place ChallengeBar::placeBetween(float gridTop, float headerBottom, float headerPartsBottom) {
+    const float fullHeight = kHeight + kTabOverhang;
+    Place place;
+    const float room = headerBottom - gridTop;
+    if (room >= fullHeight + 2 * kClearance) {
+        place.centreY = gridTop + (room - fullHeight) / 2 + kHeight / 2;
+        return place;
+    }
+    const float top = std::max(headerBottom, headerPartsBottom) - kClearance;
+    place.scale = std::clamp((top - gridTop - kClearance) / fullHeight, kSmallestScale, 1.0f);
+    place.centreY = gridTop + kClearance + place.scale * kHeight / 2;
+    return place;
+}
+
+void ChallengeBar::build(eng::Node* parent, float centreX, const Place& place, float width,
+                         const ChallengeProgress& progress) {
     RGame* game = RGame::getInstance();
     const ThemeProperty theme = game->getSEL_ThemeProperty();
     const bool isWood = game->getThemeId() == GAME_THEME_WOOD;
     panel = stretched(ThemeSelector::getInstance()->getImageName(kPanelImage), eng::Size(width, kHeight));
     panel->setName("challengeBar");
     panel->setAnchorPoint(eng::Vec2::ANCHOR_MIDDLE);
-    panel->setPosition(centre);
+    panel->setPosition(centreX, place.centreY);
+    panel->setScale(place.scale);
     if (!isWood) panel->setColor(theme.color21);
     panel->setCascadeOpacityEnabled(true);
     parent->addChild(panel);

@@ -20,8 +20,19 @@ public:
     /// How far the tabs stand out above the bar.
     static constexpr float kTabOverhang = 38 - 0.08f * kHeight;
 
-    /// Builds the bar `width` wide into `parent`, centred on `centre`, for the attempt `progress`.
-    void build(eng::Node* parent, const eng::Vec2& centre, float width, const ChallengeProgress& progress);
+    /// Where the bar stands in its parent: its centre's height and its scale.
+    struct Place {
+        float centreY = 0;
+        float scale = 1;
+    };
+    /// The bar's place above a grid whose top is at `gridTop`, below a header whose lower edge is
+    /// at `headerBottom` and whose buttons and labels reach down to `headerPartsBottom`: in the
+    /// middle of the room under the header where it fits, else as high as the header's parts let
+    /// it, scaled down as far as it must be to keep clear of them and of the grid.
+    static Place placeBetween(float gridTop, float headerBottom, float headerPartsBottom);
+
+    /// Builds the bar `width` wide into `parent` at `place`, for the attempt `progress`.
+    void build(eng::Node* parent, float centreX, const Place& place, float width, const ChallengeProgress& progress);
     /// Shows `text` as the limit left (kept within its width).
     void showLimit(const std::string& text);
     /// Shows the goal left (kept within its width).

@@ -89,8 +89,9 @@ struct OfferLook {
     float pulseSeconds;
     float videoIconScale;
     float watchKerning;
+    float watchGap;
 };
-constexpr OfferLook kOffer{31, 0.85f, 0.18f, 1.08f, 0.5f, 4, -10, 1.1f, 0.5f, 0.63f, 2};
+constexpr OfferLook kOffer{31, 0.85f, 0.18f, 1.08f, 0.5f, 4, -10, 1.1f, 0.5f, 0.63f, 2, 10};
 struct OfferText {
     const char* text;
     float fontSize;
@@ -150,16 +151,18 @@ bool ChallengeGameScene::init(int idx) {
 }
 
 void ChallengeGameScene::startSession() {
-    // The bar stands in the middle of the room between the grid and the header, tabs included.
-    const board::BoardLayout& place = getBoardLayout();
-    const float gridTop = place.gridCentreY + board::kCellPitch * board::kGridRows / 2;
-    const float headerBottom =
-        getBoardLayer()->convertToNodeSpace(eng::Vec2(0, visibleSize.height - headerHeight)).y;
-    const float room = headerBottom - gridTop - challenges::ChallengeBar::kHeight - challenges::ChallengeBar::kTabOverhang;
-    const float barY = gridTop + std::max(0.0f, room / 2) + challenges::ChallengeBar::kHeight / 2;
+    // The bar stands between the grid and the header (everything in the board layer).
+    eng::Node* boardLayer = getBoardLayer();
+    const float gridTop = getBoardLayout().gridCentreY + board::kCellPitch * board::kGridRows / 2;
+    const float headerBottom = boardLayer->convertToNodeSpace(eng::Vec2(0, visibleSize.height - headerHeight)).y;
+    float partsBottom = visibleSize.height;
+    for (eng::Node* part : getHud().getHeaderParts())
+        if (part->isVisible()) partsBottom = std::min(partsBottom, part->getBoundingBox().getMinY());
+    const challenges::ChallengeBar::Place place = challenges::ChallengeBar::placeBetween(
+        gridTop, headerBottom, boardLayer->convertToNodeSpace(eng::Vec2(0, partsBottom)).y);
     float width = getHud().getTopBar()->getContentSize().width;
     if (game->getThemeId() != GAME_THEME_WOOD) width -= kBarNarrowing;
-    bar.build(getBoardLayer(), eng::Vec2(visibleSize.width / 2, barY), width, progress);
+    bar.build(boardLayer, visibleSize.width / 2, place, width, progress);
     if (progress.limitKind == challenges::LIMIT_TIME) startGameTimer();
     gameLoadActions();
     trackChallenge("challenge_started");
@@ -360,7 +363,8 @@ void ChallengeGameScene::buildVideoOffer() {
     const eng::Size area = offer->getContentSize();
 
     eng::Sprite* barPicture = frameSprite(picture);
-    barPicture->setColor(theme.color20);
+    // The white theme's offer and countdown colours would be one purple: its countdown runs in orange.
+    barPicture->setColor(game->getThemeId() == GAME_THEME_WHITE ? theme.color17 : theme.color20);
     if (eng::ProgressTimer* countdown = eng::ProgressTimer::create(barPicture)) {
         countdown->setName("countdown");
         countdown->setType(eng::ProgressTimer::Type::BAR);
@@ -396,7 +400,10 @@ void ChallengeGameScene::buildVideoOffer() {
     eng::Label* watch = panelLabel(kWatchAdText.text, kWatchAdText.fontSize);
     watch->setAdditionalKerning(kOffer.watchKerning);
     watch->setTextColor(eng::Color4B(theme.color10, kFullOpacity));
-    watch->setPosition(area.width * kWatchAdAt.x, area.height * kWatchAdAt.y);
+    // Never closer than a gap to the icon, whatever the letters' width.
+    const float iconRight = icon->getPositionX() + icon->getBoundingBox().size.width / 2;
+    const float watchX = std::max(area.width * kWatchAdAt.x, iconRight + kOffer.watchGap + watch->getContentSize().width / 2);
+    watch->setPosition(watchX, area.height * kWatchAdAt.y);
     offer->addChild(watch);
 
     offer->setOpacity(0);

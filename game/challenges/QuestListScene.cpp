@@ -252,7 +252,8 @@ void QuestListScene::addRow(int row, int idx, const eng::ValueMap& record) {
     rowButtons.emplace_back(button);
 
     const int reward = rewardOf(record);
-    const eng::Color4B textColor(theme.color10, kOpaque);
+    // The wood theme's buttons are light: their labels take its dark text colour.
+    const eng::Color4B textColor(isWood ? theme.color1 : theme.color10, kOpaque);
     if (manager->isChallengeCompleted(idx)) {
         eng::Label* claim = makeLabel("CLAIM", kBoldFont, kClaimSize);
         claim->setTag(kClaimTitleTag);
