@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/RLabel.h"
 #include "board/DiceRules.h"
 #include "board/ScoreCounter.h"
+#include "challenges/ChallengeText.h"
 #include "core/RGame.h"
 #include "core/ThemeSelector.h"
 #include "eng/Actions.h"
@@ -61,14 +61,6 @@ const eng::Vec2 kMiddleRight(1, 0.5f);
 constexpr float kFadeSeconds = 0.25f;
 constexpr std::uint8_t kOpaque = 255;
 
-eng::Label* makeLabel(const std::string& text, const char* font, float size, const eng::Color3B& color) {
-    eng::Label* label = RLabel::create(text, font, size);
-    if (!label) label = eng::Label::create(text, font, size);
-    label->setAnchorPoint(eng::Vec2::ANCHOR_MIDDLE);
-    label->setTextColor(eng::Color4B(color, kOpaque));
-    return label;
-}
-
 eng::Sprite* stretched(const std::string& frame, const eng::Size& size) {
     eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frame);
     if (!sprite) sprite = eng::Sprite::create();
@@ -111,23 +103,13 @@ void ChallengeBar::build(eng::Node* parent, float centreX, const Place& place, f
     buildTab(limitTitle(progress.limitKind), kBottomLeft, eng::Vec2(0, kTabBottomShare * h), &limitTabTitle);
     buildTab("GOAL", kBottomRight, eng::Vec2(width, kTabBottomShare * h), &goalTabTitle);
 
-    limitLabel = makeLabel("", kBoldFont, kValueText.size, theme.color1);
-    limitLabel->setName("limitLabel");
-    limitLabel->setPosition(kValueInset, h / 2);
-    panel->addChild(limitLabel);
+    limitLabel = addText(panel, "", kBoldFont, kValueText.size, theme.color1, eng::Vec2(kValueInset, h / 2));
     showLimit(progress.limitText());
-
-    goalTitleLabel = makeLabel(goalTitle(progress.goalKind), kBoldFont, kTitleText.size, theme.color1);
-    goalTitleLabel->setName("goalTitle");
-    goalTitleLabel->setPosition(width / 2, h / 2);
-    board::fitLabelWidth(goalTitleLabel, kTitleText.maxWidth);
-    panel->addChild(goalTitleLabel);
-
-    goalLabel = makeLabel("", kBoldFont, kValueText.size, theme.color1);
-    goalLabel->setName("goalLabel");
-    goalLabel->setPosition(width - kValueInset, h / 2);
-    goalLabel->setVisible(progress.goalKind != GOAL_MERGE);
-    panel->addChild(goalLabel);
+    goalTitleLabel =
+        addText(panel, goalTitle(progress.goalKind), kBoldFont, kTitleText.size, theme.color1, eng::Vec2(width / 2, h / 2));
+    if (goalTitleLabel) board::fitLabelWidth(goalTitleLabel, kTitleText.maxWidth);
+    goalLabel = addText(panel, "", kBoldFont, kValueText.size, theme.color1, eng::Vec2(width - kValueInset, h / 2));
+    if (goalLabel) goalLabel->setVisible(progress.goalKind != GOAL_MERGE);
     showGoal(progress.goalLeft);
     if (progress.goalKind == GOAL_MERGE) buildTargets(progress);
 }
@@ -141,10 +123,9 @@ void ChallengeBar::buildTab(const char* title, const eng::Vec2& anchor, const en
     tab->setColor(theme.color8);
     tab->setCascadeOpacityEnabled(true);
     panel->addChild(tab);
-    eng::Label* text = makeLabel(title, kBoldFont, kTabText.size, theme.color10);
-    text->setPosition(kTabSize.width / 2, kTabSize.height / 2);
-    board::fitLabelWidth(text, kTabText.maxWidth);
-    tab->addChild(text);
+    eng::Label* text =
+        addText(tab, title, kBoldFont, kTabText.size, theme.color10, eng::Vec2(kTabSize.width / 2, kTabSize.height / 2));
+    if (text) board::fitLabelWidth(text, kTabText.maxWidth);
     *label = text;
 }
 
@@ -180,10 +161,9 @@ void ChallengeBar::buildTargets(const ChallengeProgress& progress) {
         }
         targetDice.emplace_back(dice);
         const int count = i < progress.targetCountsLeft.size() ? progress.targetCountsLeft[i] : 0;
-        eng::Label* label = makeLabel(std::to_string(count), kCountFont, kCountText.size, theme.color1);
-        label->setPosition(x, kTarget.countHeightShare * kHeight);
-        board::fitLabelWidth(label, kCountText.maxWidth);
-        layer->addChild(label);
+        eng::Label* label = addText(layer, std::to_string(count), kCountFont, kCountText.size, theme.color1,
+                                    eng::Vec2(x, kTarget.countHeightShare * kHeight));
+        if (label) board::fitLabelWidth(label, kCountText.maxWidth);
         targetCounts.emplace_back(label);
     }
 }

@@ -6,6 +6,7 @@
 #include "app/Screens.h"
 #include "board/BoardGrid.h"
 #include "challenges/ChallengeManager.h"
+#include "challenges/ChallengeText.h"
 #include "core/GameConstants.h"
 #include "core/RGame.h"
 #include "core/ThemeSelector.h"
@@ -109,13 +110,6 @@ constexpr std::uint8_t kFullOpacity = 255;
 constexpr float kOverlayFadeSeconds = 0.3f;
 constexpr float kRecoveryDelaySeconds = 0.02f;
 constexpr float kSecond = 1.0f;
-
-eng::Label* panelLabel(const std::string& text, float size) {
-    eng::Label* label = RLabel::create(text, kBoldFont, size);
-    if (!label) label = eng::Label::create(text, kBoldFont, size);
-    label->setAnchorPoint(eng::Vec2::ANCHOR_MIDDLE);
-    return label;
-}
 
 eng::Sprite* frameSprite(const std::string& frame) {
     eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frame);
@@ -290,17 +284,18 @@ void ChallengeGameScene::challengeCompletedDialog() {
         eng::Sprite* coin = frameSprite(ThemeSelector::getInstance()->getImageName(kReward.coinImage));
         coin->setScale(kReward.coinScale);
         if (game->getThemeId() != GAME_THEME_WOOD) coin->setColor(theme.color32);
-        eng::Label* reward = panelLabel(std::to_string(progress.rewardCoins), kReward.number.fontSize);
-        reward->setName("rewardLabel");
-        reward->setTextColor(eng::Color4B(theme.color6, kFullOpacity));
-        const float coinWidth = coin->getBoundingBox().size.width;
-        const float pairWidth = coinWidth + kReward.gap + reward->getContentSize().width;
-        const float left = (kCompletedSize.width - pairWidth) / 2;
-        coin->setPosition(left + coinWidth / 2, kCompletedSize.height * kReward.coinHeightShare);
-        reward->setPosition(left + coinWidth + kReward.gap + reward->getContentSize().width / 2,
-                            kCompletedSize.height * kReward.number.heightShare);
         dialog->addChild(coin);
-        dialog->addChild(reward);
+        eng::Label* reward = challenges::addText(dialog, std::to_string(progress.rewardCoins), kBoldFont,
+                                                 kReward.number.fontSize, theme.color6, eng::Vec2());
+        const float rewardWidth = reward ? reward->getContentSize().width : 0;
+        const float coinWidth = coin->getBoundingBox().size.width;
+        const float left = (kCompletedSize.width - (coinWidth + kReward.gap + rewardWidth)) / 2;
+        coin->setPosition(left + coinWidth / 2, kCompletedSize.height * kReward.coinHeightShare);
+        if (reward) {
+            reward->setName("rewardLabel");
+            reward->setPosition(left + coinWidth + kReward.gap + rewardWidth / 2,
+                                kCompletedSize.height * kReward.number.heightShare);
+        }
         dialog->addButton("Claim", kWideButton, kClaimButton.fontSize, kClaimButton.heightShare, [this] { claimReward(); });
         dialog->addButton("Exit", kWideButton, kCompletedExitButton.fontSize, kCompletedExitButton.heightShare,
                           [this] { challengeDialogHide(HIDE_EXIT); });
@@ -381,15 +376,15 @@ void ChallengeGameScene::buildVideoOffer() {
     }
 
     const OfferText& words = lastChanceAvailable ? kLastChanceText : kBonusText;
-    eng::Label* text = panelLabel(words.text, words.fontSize);
-    text->setName("offerText");
-    text->setAdditionalKerning(1);
-    text->setLineSpacing(kOffer.lineSpacing);
-    text->setTextColor(eng::Color4B(theme.color10, kFullOpacity));
-    text->setPosition(area.width * kOfferTextAt.x, area.height * kOfferTextAt.y);
-    offer->addChild(text);
-    text->runAction(eng::RepeatForever::create(eng::Sequence::create(eng::ScaleTo::create(kOffer.pulseSeconds, kOffer.pulseScale),
-                                                                      eng::ScaleTo::create(kOffer.pulseSeconds, 1))));
+    eng::Label* text = challenges::addText(offer, words.text, kBoldFont, words.fontSize, theme.color10,
+                                           eng::Vec2(area.width * kOfferTextAt.x, area.height * kOfferTextAt.y));
+    if (text) {
+        text->setName("offerText");
+        text->setAdditionalKerning(1);
+        text->setLineSpacing(kOffer.lineSpacing);
+        text->runAction(eng::RepeatForever::create(eng::Sequence::create(
+            eng::ScaleTo::create(kOffer.pulseSeconds, kOffer.pulseScale), eng::ScaleTo::create(kOffer.pulseSeconds, 1))));
+    }
     videoOfferText = text;
 
     eng::Sprite* icon = frameSprite(kVideoIcon);
@@ -397,14 +392,15 @@ void ChallengeGameScene::buildVideoOffer() {
     icon->setScale(kOffer.videoIconScale);
     icon->setPosition(area.width * kVideoIconAt.x, area.height * kVideoIconAt.y);
     offer->addChild(icon);
-    eng::Label* watch = panelLabel(kWatchAdText.text, kWatchAdText.fontSize);
-    watch->setAdditionalKerning(kOffer.watchKerning);
-    watch->setTextColor(eng::Color4B(theme.color10, kFullOpacity));
-    // Never closer than a gap to the icon, whatever the letters' width.
-    const float iconRight = icon->getPositionX() + icon->getBoundingBox().size.width / 2;
-    const float watchX = std::max(area.width * kWatchAdAt.x, iconRight + kOffer.watchGap + watch->getContentSize().width / 2);
-    watch->setPosition(watchX, area.height * kWatchAdAt.y);
-    offer->addChild(watch);
+    if (eng::Label* watch = challenges::addText(offer, kWatchAdText.text, kBoldFont, kWatchAdText.fontSize, theme.color10,
+                                                eng::Vec2())) {
+        watch->setAdditionalKerning(kOffer.watchKerning);
+        // Never closer than a gap to the icon, whatever the letters' width.
+        const float iconRight = icon->getPositionX() + icon->getBoundingBox().size.width / 2;
+        const float halfWidth = watch->getContentSize().width / 2;
+        watch->setPosition(std::max(area.width * kWatchAdAt.x, iconRight + kOffer.watchGap + halfWidth),
+                           area.height * kWatchAdAt.y);
+    }
 
     offer->setOpacity(0);
     offer->runAction(

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/RLabel.h"
+#include "challenges/ChallengeText.h"
 #include "core/GameConstants.h"
 #include "core/RGame.h"
 #include "core/ThemeSelector.h"
@@ -32,17 +32,8 @@ const eng::Size kTitleShadowOffset(5, -6);
 /// A pressed button grows a little.
 constexpr float kPressedScale = 1.05f;
 constexpr float kPressSeconds = 0.1f;
-constexpr std::uint8_t kOpaque = 255;
 
 ThemeProperty theme() { return RGame::getInstance()->getSEL_ThemeProperty(); }
-
-eng::Label* makeLabel(const std::string& text, const char* font, float size) {
-    eng::Label* label = RLabel::create(text, font, size);
-    if (!label) label = eng::Label::create(text, font, size);
-    label->setAnchorPoint(eng::Vec2::ANCHOR_MIDDLE);
-    label->setHorizontalAlignment(eng::TextHAlignment::CENTER);
-    return label;
-}
 
 }  // namespace
 
@@ -68,23 +59,20 @@ bool ChallengePanel::init(const eng::Size& size, const std::string& name, float 
 }
 
 eng::Label* ChallengePanel::addTitle(const std::string& text, float fontSize, float heightShare) {
-    eng::Label* label = makeLabel(text, kTitleLettering.font, fontSize);
+    const eng::Vec2 at(getContentSize().width / 2, getContentSize().height * heightShare);
+    eng::Label* label = challenges::addText(this, text, kTitleLettering.font, fontSize, theme().color6, at);
+    if (!label) return nullptr;
     label->setName("title");
     label->setAdditionalKerning(kTitleLettering.kerning);
-    label->setTextColor(eng::Color4B(theme().color6, kOpaque));
     if (RGame::getInstance()->getThemeId() == GAME_THEME_DARK) label->enableShadow(eng::Color4B::BLACK, kTitleShadowOffset);
-    label->setPosition(getContentSize().width / 2, getContentSize().height * heightShare);
-    addChild(label);
     return label;
 }
 
 eng::Label* ChallengePanel::addText(const std::string& text, const char* font, float fontSize, float kerning,
                                     float heightShare) {
-    eng::Label* label = makeLabel(text, font, fontSize);
-    label->setAdditionalKerning(kerning);
-    label->setTextColor(eng::Color4B(theme().color6, kOpaque));
-    label->setPosition(getContentSize().width / 2, getContentSize().height * heightShare);
-    addChild(label);
+    const eng::Vec2 at(getContentSize().width / 2, getContentSize().height * heightShare);
+    eng::Label* label = challenges::addText(this, text, font, fontSize, theme().color6, at);
+    if (label) label->setAdditionalKerning(kerning);
     return label;
 }
 
@@ -102,11 +90,9 @@ eng::ImageView* ChallengePanel::addButton(const std::string& title, const eng::S
     button->setTouchEnabled(true);
     actions[title] = std::move(action);
     button->addTouchEventListener([this](eng::Ref* sender, eng::Widget::TouchEventType type) { onButtonTouch(sender, type); });
-    eng::Label* label = makeLabel(title, kButtonLettering.font, fontSize);
-    label->setAdditionalKerning(kButtonLettering.kerning);
-    label->setTextColor(eng::Color4B(theme().color10, kOpaque));
-    label->setPosition(size.width / 2, size.height / 2);
-    button->addChild(label);
+    const eng::Vec2 middle(size.width / 2, size.height / 2);
+    if (eng::Label* label = challenges::addText(button, title, kButtonLettering.font, fontSize, theme().color10, middle))
+        label->setAdditionalKerning(kButtonLettering.kerning);
     addChild(button);
     return button;
 }

@@ -8,6 +8,7 @@
 #include "challenges/ChallengeCatalogue.h"
 #include "challenges/ChallengeGameScene.h"
 #include "challenges/ChallengeManager.h"
+#include "challenges/ChallengeText.h"
 #include "core/GameConstants.h"
 #include "core/RGame.h"
 #include "core/ThemeSelector.h"
@@ -28,7 +29,6 @@ constexpr int kRowButtonImage = 25;
 
 constexpr float kTopButtonInset = 50;
 constexpr const char* kBoldFont = "OpenSans-Bold.ttf";
-constexpr const char* kRisingFont = "OpenSans-ExtraBold.ttf";
 constexpr float kTitleSize = 40;
 constexpr float kLetterSpacing = 1;
 
@@ -92,13 +92,6 @@ constexpr const char* kAllDoneText = "Congratulations! \n\n\n You have completed
 constexpr const char* kReachLevelFormat = "Reach level %d to unlock\n more challenges ";
 constexpr int kMessageCapacity = 96;
 
-eng::Label* makeLabel(const std::string& text, const char* font, float size) {
-    eng::Label* label = RLabel::create(text, font, size);
-    if (!label) label = eng::Label::create(text, font, size);
-    label->setAnchorPoint(eng::Vec2::ANCHOR_MIDDLE);
-    return label;
-}
-
 eng::Sprite* themedSprite(int image) {
     eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(ThemeSelector::getInstance()->getImageName(image));
     return sprite ? sprite : eng::Sprite::create();
@@ -148,14 +141,13 @@ eng::ImageView* QuestListScene::makeTopButton(int image, int tag, float x, const
 void QuestListScene::buildTopBar() {
     backButton = makeTopButton(kBackImage, kBackTag, kTopButtonInset, "backButton");
     menuButton = makeTopButton(kMenuImage, kMenuTag, visibleSize.width - kTopButtonInset, "menuButton");
-    title = makeLabel("Challenges", kBoldFont, kTitleSize);
-    title->setName("title");
-    title->setAdditionalKerning(kLetterSpacing);
-    title->setHorizontalAlignment(eng::TextHAlignment::CENTER);
-    title->setTextColor(eng::Color4B(game->getSEL_ThemeProperty().color1, kOpaque));
-    title->setPosition(visibleSize.width / 2, headerCenterY);
-    title->setOpacity(0);
-    mainLayer->addChild(title);
+    title = challenges::addText(mainLayer, "Challenges", kBoldFont, kTitleSize, game->getSEL_ThemeProperty().color1,
+                                eng::Vec2(visibleSize.width / 2, headerCenterY));
+    if (title) {
+        title->setName("title");
+        title->setAdditionalKerning(kLetterSpacing);
+        title->setOpacity(0);
+    }
 }
 
 void QuestListScene::buildListArea() {
@@ -224,17 +216,17 @@ void QuestListScene::addRow(int row, int idx, const eng::ValueMap& record) {
     background->addChild(icon);
 
     const eng::Value& titleValue = eng::valueAt(record, challenges::kTitle);
-    eng::Label* text = makeLabel(titleValue.getType() == eng::Value::Type::STRING ? titleValue.asString() : "", kBoldFont,
-                                 kTextSize);
-    text->setName("rowText");
-    text->setMaxLineWidth(kTextWidth);
-    text->setHorizontalAlignment(eng::TextHAlignment::LEFT);
-    text->setVerticalAlignment(eng::TextVAlignment::CENTER);
-    text->setTextColor(eng::Color4B(themeId == GAME_THEME_WHITE ? theme.color9 : theme.color1, kOpaque));
-    text->setAnchorPoint(eng::Vec2(0, 0.5f));
-    text->setPosition(kTextLeft, kRowMiddle);
-    if (text->getContentSize().height > kTextMostHeight) text->setScale(kTextMostHeight / text->getContentSize().height);
-    background->addChild(text);
+    const std::string words = titleValue.getType() == eng::Value::Type::STRING ? titleValue.asString() : "";
+    if (eng::Label* text = challenges::addText(background, words, kBoldFont, kTextSize,
+                                               themeId == GAME_THEME_WHITE ? theme.color9 : theme.color1,
+                                               eng::Vec2(kTextLeft, kRowMiddle))) {
+        text->setName("rowText");
+        text->setMaxLineWidth(kTextWidth);
+        text->setHorizontalAlignment(eng::TextHAlignment::LEFT);
+        text->setVerticalAlignment(eng::TextVAlignment::CENTER);
+        text->setAnchorPoint(eng::Vec2(0, 0.5f));
+        if (text->getContentSize().height > kTextMostHeight) text->setScale(kTextMostHeight / text->getContentSize().height);
+    }
 
     eng::ImageView* button = themedImage(kRowButtonImage);
     button->setScale9Enabled(true);
@@ -253,27 +245,27 @@ void QuestListScene::addRow(int row, int idx, const eng::ValueMap& record) {
 
     const int reward = rewardOf(record);
     // The wood theme's buttons are light: their labels take its dark text colour.
-    const eng::Color4B textColor(isWood ? theme.color1 : theme.color10, kOpaque);
+    const eng::Color3B textColor = isWood ? theme.color1 : theme.color10;
     if (manager->isChallengeCompleted(idx)) {
-        eng::Label* claim = makeLabel("CLAIM", kBoldFont, kClaimSize);
-        claim->setTag(kClaimTitleTag);
-        claim->setAdditionalKerning(kLetterSpacing);
-        claim->setTextColor(textColor);
-        claim->setPosition(kClaimX, kClaimHeightShare * kButtonSize.height);
-        button->addChild(claim);
+        if (eng::Label* claim = challenges::addText(button, "CLAIM", kBoldFont, kClaimSize, textColor,
+                                                    eng::Vec2(kClaimX, kClaimHeightShare * kButtonSize.height))) {
+            claim->setTag(kClaimTitleTag);
+            claim->setAdditionalKerning(kLetterSpacing);
+        }
         eng::Sprite* coin = themedSprite(kRewardCoinImage);
         coin->setTag(kClaimCoinTag);
         coin->setScale(kClaimCoinScale);
-        eng::Label* amount = makeLabel(std::to_string(reward), kBoldFont, kClaimRewardSize);
-        amount->setTag(kClaimRewardTag);
-        amount->setTextColor(textColor);
+        button->addChild(coin);
+        eng::Label* amount = challenges::addText(button, std::to_string(reward), kBoldFont, kClaimRewardSize, textColor, eng::Vec2());
+        const float amountWidth = amount ? amount->getContentSize().width : 0;
         const float coinWidth = coin->getBoundingBox().size.width;
-        const float left = (kButtonSize.width - (coinWidth + kClaimPairGap + amount->getContentSize().width)) / 2;
+        const float left = (kButtonSize.width - (coinWidth + kClaimPairGap + amountWidth)) / 2;
         const float y = kClaimRewardHeightShare * kButtonSize.height;
         coin->setPosition(left + coinWidth / 2, y);
-        amount->setPosition(left + coinWidth + kClaimPairGap + amount->getContentSize().width / 2, y);
-        button->addChild(coin);
-        button->addChild(amount);
+        if (amount) {
+            amount->setTag(kClaimRewardTag);
+            amount->setPosition(left + coinWidth + kClaimPairGap + amountWidth / 2, y);
+        }
         // A reward claimed before this list was built shows dimmed.
         if (manager->isChallengeRedeemed(idx)) button->setOpacity(kClaimedOpacity);
     } else {
@@ -282,17 +274,19 @@ void QuestListScene::addRow(int row, int idx, const eng::ValueMap& record) {
         coin->setAnchorPoint(eng::Vec2(0, 0.5f));
         coin->setPosition(kPlayCoinAt);
         button->addChild(coin);
-        eng::Label* amount = makeLabel(std::to_string(reward), kBoldFont, kPlayRewardSize);
-        amount->setTextColor(textColor);
-        amount->setPosition(kPlayRewardAt);
-        button->addChild(amount);
+        challenges::addText(button, std::to_string(reward), kBoldFont, kPlayRewardSize, textColor, kPlayRewardAt);
     }
+}
+
+std::vector<eng::Node*> QuestListScene::topParts() const {
+    std::vector<eng::Node*> parts{backButton.get(), menuButton.get()};
+    if (title) parts.push_back(title.get());
+    return parts;
 }
 
 void QuestListScene::loadAnimation() {
     const eng::Vec2 rise(0, visibleSize.height - headerCenterY);
-    for (eng::Node* node : {static_cast<eng::Node*>(backButton.get()), static_cast<eng::Node*>(menuButton.get()),
-                            static_cast<eng::Node*>(title.get())}) {
+    for (eng::Node* node : topParts()) {
         const eng::Vec2 rest = node->getPosition();
         node->setPosition(rest + rise);
         node->runAction(eng::Spawn::create(eng::FadeTo::create(kSlideSeconds, kOpaque), eng::MoveTo::create(kSlideSeconds, rest)));
@@ -309,15 +303,14 @@ void QuestListScene::loadAnimation() {
         std::snprintf(text, sizeof text, "%s", kAllDoneText);
     else
         std::snprintf(text, sizeof text, kReachLevelFormat, nextStep);
-    message = makeLabel(text, kBoldFont, kMessageSize);
-    message->setName("emptyListMessage");
-    message->setHorizontalAlignment(eng::TextHAlignment::CENTER);
-    message->setAdditionalKerning(kLetterSpacing);
     const ThemeProperty theme = game->getSEL_ThemeProperty();
-    message->setTextColor(eng::Color4B(game->getThemeId() == GAME_THEME_WHITE ? theme.color9 : theme.color1, kOpaque));
-    message->setPosition(visibleSize.width / 2, kMessageHeightShare * visibleSize.height);
+    message = challenges::addText(mainLayer, text, kBoldFont, kMessageSize,
+                                  game->getThemeId() == GAME_THEME_WHITE ? theme.color9 : theme.color1,
+                                  eng::Vec2(visibleSize.width / 2, kMessageHeightShare * visibleSize.height));
+    if (!message) return;
+    message->setName("emptyListMessage");
+    message->setAdditionalKerning(kLetterSpacing);
     message->setOpacity(0);
-    mainLayer->addChild(message);
     message->runAction(eng::Sequence::create(eng::DelayTime::create(kRowStagger), eng::FadeTo::create(kRowFadeSeconds, kOpaque)));
 }
 
@@ -385,8 +378,7 @@ void QuestListScene::exitAnimation(int destination, int idx) {
     if (isLeaving) return;
     isLeaving = true;
     const eng::Vec2 rise(0, visibleSize.height - headerCenterY);
-    for (eng::Node* node : {static_cast<eng::Node*>(backButton.get()), static_cast<eng::Node*>(menuButton.get()),
-                            static_cast<eng::Node*>(title.get())})
+    for (eng::Node* node : topParts())
         node->runAction(eng::Spawn::create(eng::FadeTo::create(kSlideSeconds, 0), eng::MoveBy::create(kSlideSeconds, rise)));
     for (std::size_t k = 0; k < rows.size(); ++k)
         rows[k]->runAction(eng::Sequence::create(eng::DelayTime::create(kRowStagger * static_cast<float>(k)),

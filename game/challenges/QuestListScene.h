@@ -67,6 +67,8 @@ public:
 
 private:
     void buildTopBar();
+    /// The back and menu buttons and the title, which rise and fall together.
+    std::vector<eng::Node*> topParts() const;
     void buildListArea();
     void addRow(int row, int idx, const eng::ValueMap& record);
     void claimAt(int idx, eng::Node* button);
