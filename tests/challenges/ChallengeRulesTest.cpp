@@ -2,9 +2,11 @@
 // seconds count, and the time text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "challenges/ChallengeBar.h"
 #include "challenges/ChallengeCatalogue.h"
 #include "challenges/ChallengeRules.h"
 
@@ -151,6 +153,40 @@ TEST(ChallengeRulesTest, TheTimeTextHasMinutesAndHoursOnlyWhenNeeded) {
     EXPECT_STREQ(goalTitle(GOAL_MAKE), "SCORE");
     EXPECT_STREQ(goalTitle(GOAL_COMBOS), "COMBO");
     EXPECT_STREQ(goalTitle(GOAL_MERGE), "MERGE");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChallengeBarPlaceTest, TheBarTakesTheMiddleOfTheRoomOrShrinksToKeepClearOfGridAndHeader) {
+    using challenges::ChallengeBar;
+    const float full = ChallengeBar::kHeight + ChallengeBar::kTabOverhang;
+    struct Case {
+        const char* what;
+        float gridTop, headerBottom, partsBottom;
+        float scale;
+    };
+    const Case cases[] = {
+        {"room to spare", 900, 1100, 1150, 1},
+        {"just enough under the header", 900, 900 + full + 8, 2000, 1},
+        {"short of room: up to the header's buttons", 900, 960, 1000, (1000 - 4 - 900 - 4) / full},
+        {"no room at all: no smaller than half", 900, 905, 905, 0.5f},
+    };
+    for (const Case& c : cases) {
+        const ChallengeBar::Place place = ChallengeBar::placeBetween(c.gridTop, c.headerBottom, c.partsBottom);
+        EXPECT_NEAR(place.scale, c.scale, 1e-4) << c.what;
+        const float bottom = place.centreY - place.scale * ChallengeBar::kHeight / 2;
+        EXPECT_GE(bottom, c.gridTop + 4 - 1e-3) << c.what << ": clear of the grid";
+        if (c.scale > 0.5f) {
+            const float top = bottom + place.scale * full;
+            EXPECT_LE(top, std::max(c.headerBottom, c.partsBottom) - 4 + 1e-3) << c.what << ": clear of the header";
+        }
+    }
+    // With room to spare the bar and its tabs stand in the middle of it.
+    const ChallengeBar::Place middle = ChallengeBar::placeBetween(900, 1100, 1150);
+    const float bottom = middle.centreY - ChallengeBar::kHeight / 2;
+    EXPECT_NEAR(bottom - 900, 1100 - (bottom + full), 1e-3);
 }
 
 }  // namespace
