@@ -72,7 +72,8 @@ double gridValue(const board::BoardState& state, const ChallengeProgress& goal) 
             if (!board::isValidCellIndex(other)) continue;
             const GameGridCell& next = state.cells.at(other);
             if (!next.isAllocated || next.diceType != cell.diceType || next.diceLevel != cell.diceLevel) continue;
-            const bool helps = goal.goalKind == challenges::GOAL_MERGE && leadsToTarget(goal, cell.diceType, cell.diceLevel);
+            const bool helps =
+                goal.goalKind == challenges::GOAL_MERGE && leadsToTarget(goal, cell.diceType, cell.diceLevel);
             value += (helps ? kTargetPairWeight : kPairWeight) * static_cast<int>(cell.diceLevel);
         }
     }
@@ -118,8 +119,8 @@ std::pair<int, int> chooseMove(const board::BoardState& state, const ChallengePr
             for (const board::DrawnDice& merged : outcome.mergedDice) after.countMerge(merged.type, merged.level);
             after.countChain(outcome.gain);
             const board::DrawnDice& other = state.tray[box == 1 ? 1 : 0];
-            const double value = goalValue(goal, outcome) + gridValue(trial, after) +
-                                 kFollowUpShare * bestFollowUp(trial, other, after);
+            const double value =
+                goalValue(goal, outcome) + gridValue(trial, after) + kFollowUpShare * bestFollowUp(trial, other, after);
             if (value > bestValue) {
                 bestValue = value;
                 best = {box, index};
@@ -211,7 +212,8 @@ int main(int argc, char** argv) {
         }
         if (wins == tries) ++alwaysWon;
     }
-    std::printf("\n%zu challenges, %d tries each: %d always won, %d never won", records->size(), tries, alwaysWon, neverWon);
+    std::printf("\n%zu challenges, %d tries each: %d always won, %d never won", records->size(), tries, alwaysWon,
+                neverWon);
     for (std::size_t i = 0; i < unwinnable.size(); ++i) std::printf("%s%s", i ? ", " : " (idx ", unwinnable[i].c_str());
     std::printf("%s\n", unwinnable.empty() ? "" : ")");
     return 0;

@@ -47,17 +47,17 @@ constexpr float kFloatFadeSeconds = 1.0f;
 constexpr float kFloatRiseSeconds = 1.2f;
 constexpr float kFloatRise = 200;
 
-eng::Sprite* sheetSprite(const std::string& frame) {
-    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frame);
-    return sprite ? sprite : eng::Sprite::create();
-}
-
 eng::Label* makeLabel(const std::string& text, const char* font, float size) {
     eng::Label* label = RLabel::create(text, font, size);
     return label ? label : eng::Label::create(text, font, size);
 }
 
 }  // namespace
+
+eng::Sprite* sheetSprite(const std::string& frame) {
+    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frame);
+    return sprite ? sprite : eng::Sprite::create();
+}
 
 eng::Button* BoardHud::makeButton(eng::Node* parent, int image, const eng::Vec2& at, int tag) {
     const std::string name = ThemeSelector::getInstance()->getImageName(image);

@@ -15,6 +15,9 @@
 
 namespace board {
 
+/// A sprite of the sheet frame `frame`; an empty sprite (drawing nothing) when the frame is missing.
+eng::Sprite* sheetSprite(const std::string& frame);
+
 /// Where the HUD goes: the scene's layout numbers it is built from.
 struct HudMetrics {
     float visibleWidth = 800;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/BoardHud.h"
 #include "board/DiceRules.h"
 #include "board/ScoreCounter.h"
 #include "challenges/ChallengeText.h"
@@ -62,8 +63,7 @@ constexpr float kFadeSeconds = 0.25f;
 constexpr std::uint8_t kOpaque = 255;
 
 eng::Sprite* stretched(const std::string& frame, const eng::Size& size) {
-    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frame);
-    if (!sprite) sprite = eng::Sprite::create();
+    eng::Sprite* sprite = board::sheetSprite(frame);
     sprite->setCenterRectNormalized(eng::Rect(0.45f, 0.45f, 0.1f, 0.1f));
     sprite->setContentSize(size);
     return sprite;
@@ -105,8 +105,8 @@ void ChallengeBar::build(eng::Node* parent, float centreX, const Place& place, f
 
     limitLabel = addText(panel, "", kBoldFont, kValueText.size, theme.color1, eng::Vec2(kValueInset, h / 2));
     showLimit(progress.limitText());
-    goalTitleLabel =
-        addText(panel, goalTitle(progress.goalKind), kBoldFont, kTitleText.size, theme.color1, eng::Vec2(width / 2, h / 2));
+    goalTitleLabel = addText(panel, goalTitle(progress.goalKind), kBoldFont, kTitleText.size, theme.color1,
+                             eng::Vec2(width / 2, h / 2));
     if (goalTitleLabel) board::fitLabelWidth(goalTitleLabel, kTitleText.maxWidth);
     goalLabel = addText(panel, "", kBoldFont, kValueText.size, theme.color1, eng::Vec2(width - kValueInset, h / 2));
     if (goalLabel) goalLabel->setVisible(progress.goalKind != GOAL_MERGE);
@@ -114,7 +114,8 @@ void ChallengeBar::build(eng::Node* parent, float centreX, const Place& place, f
     if (progress.goalKind == GOAL_MERGE) buildTargets(progress);
 }
 
-void ChallengeBar::buildTab(const char* title, const eng::Vec2& anchor, const eng::Vec2& at, eng::RefPtr<eng::Label>* label) {
+void ChallengeBar::buildTab(const char* title, const eng::Vec2& anchor, const eng::Vec2& at,
+                            eng::RefPtr<eng::Label>* label) {
     RGame* game = RGame::getInstance();
     const ThemeProperty theme = game->getSEL_ThemeProperty();
     eng::Sprite* tab = stretched(kTabFrame, kTabSize);
@@ -123,8 +124,8 @@ void ChallengeBar::buildTab(const char* title, const eng::Vec2& anchor, const en
     tab->setColor(theme.color8);
     tab->setCascadeOpacityEnabled(true);
     panel->addChild(tab);
-    eng::Label* text =
-        addText(tab, title, kBoldFont, kTabText.size, theme.color10, eng::Vec2(kTabSize.width / 2, kTabSize.height / 2));
+    eng::Label* text = addText(tab, title, kBoldFont, kTabText.size, theme.color10,
+                               eng::Vec2(kTabSize.width / 2, kTabSize.height / 2));
     if (text) board::fitLabelWidth(text, kTabText.maxWidth);
     *label = text;
 }
@@ -195,7 +196,8 @@ void ChallengeBar::markTarget(int index, int countLeft) {
     dice->runAction(eng::Sequence::create(
         eng::ScaleTo::create(kTarget.bumpSeconds, scale + kTarget.bumpScale),
         eng::EaseOut::create(eng::RotateBy::create(kTarget.turnSeconds, -kTarget.turnDegrees), kTarget.turnEaseRate),
-        eng::ScaleTo::create(kTarget.bumpSeconds, scale), eng::FadeTo::create(kTarget.dimSeconds, countLeft <= 0 ? kTarget.doneOpacity : kOpaque)));
+        eng::ScaleTo::create(kTarget.bumpSeconds, scale),
+        eng::FadeTo::create(kTarget.dimSeconds, countLeft <= 0 ? kTarget.doneOpacity : kOpaque)));
     dice->dotFromCenterAnimation();
 }
 

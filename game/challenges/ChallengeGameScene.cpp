@@ -111,14 +111,11 @@ constexpr float kOverlayFadeSeconds = 0.3f;
 constexpr float kRecoveryDelaySeconds = 0.02f;
 constexpr float kSecond = 1.0f;
 
-eng::Sprite* frameSprite(const std::string& frame) {
-    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frame);
-    return sprite ? sprite : eng::Sprite::create();
-}
-
 }  // namespace
 
-ChallengeGameScene* ChallengeGameScene::createScene(int idx) { return eng::createAutoreleased<ChallengeGameScene>(idx); }
+ChallengeGameScene* ChallengeGameScene::createScene(int idx) {
+    return eng::createAutoreleased<ChallengeGameScene>(idx);
+}
 
 ChallengeGameScene::ChallengeGameScene() {
     config.trayGapShare = kTrayGapShare;
@@ -278,10 +275,11 @@ void ChallengeGameScene::challengeCompletedDialog() {
     if (isCompleted) return;
     isCompleted = true;
     ChallengeManager::getInstance()->setCompletedChallengeAt(challengeIdx);
-    ChallengePanel* dialog = openPanel(Dialog::COMPLETED, kCompletedSize, "Challenge Completed", kCompletedTitle.fontSize);
+    ChallengePanel* dialog =
+        openPanel(Dialog::COMPLETED, kCompletedSize, "Challenge Completed", kCompletedTitle.fontSize);
     if (dialog) {
         const ThemeProperty theme = game->getSEL_ThemeProperty();
-        eng::Sprite* coin = frameSprite(ThemeSelector::getInstance()->getImageName(kReward.coinImage));
+        eng::Sprite* coin = board::sheetSprite(ThemeSelector::getInstance()->getImageName(kReward.coinImage));
         coin->setScale(kReward.coinScale);
         if (game->getThemeId() != GAME_THEME_WOOD) coin->setColor(theme.color32);
         dialog->addChild(coin);
@@ -296,7 +294,8 @@ void ChallengeGameScene::challengeCompletedDialog() {
             reward->setPosition(left + coinWidth + kReward.gap + rewardWidth / 2,
                                 kCompletedSize.height * kReward.number.heightShare);
         }
-        dialog->addButton("Claim", kWideButton, kClaimButton.fontSize, kClaimButton.heightShare, [this] { claimReward(); });
+        dialog->addButton("Claim", kWideButton, kClaimButton.fontSize, kClaimButton.heightShare,
+                          [this] { claimReward(); });
         dialog->addButton("Exit", kWideButton, kCompletedExitButton.fontSize, kCompletedExitButton.heightShare,
                           [this] { challengeDialogHide(HIDE_EXIT); });
     }
@@ -310,9 +309,11 @@ void ChallengeGameScene::claimReward() {
     isRewardClaimed = true;
     if (panel) {
         const eng::Size size = panel->getContentSize();
-        const eng::Vec2 from = panel->convertToWorldSpace(eng::Vec2(size.width / 2, size.height * kClaimRise.fromShare));
+        const eng::Vec2 from =
+            panel->convertToWorldSpace(eng::Vec2(size.width / 2, size.height * kClaimRise.fromShare));
         const eng::Vec2 to = panel->convertToWorldSpace(eng::Vec2(size.width / 2, size.height * kClaimRise.toShare));
-        if (RLabel* label = showRisingCoins(progress.rewardCoins, from, to, game->getSEL_ThemeProperty().color6, "claimLabel"))
+        if (RLabel* label =
+                showRisingCoins(progress.rewardCoins, from, to, game->getSEL_ThemeProperty().color6, "claimLabel"))
             label->setAdditionalKerning(kRisingKerning);
     }
     isClaimPending = true;
@@ -323,14 +324,15 @@ void ChallengeGameScene::challengeFailedDialog() {
     if (isCompleted || openDialog == Dialog::FAILED) return;
     ChallengePanel* dialog = openPanel(Dialog::FAILED, kFailedSize, "Challenge Failed", kFailedTitle.fontSize);
     if (dialog) {
-        eng::Sprite* icon = frameSprite(kFailedIcon);
+        eng::Sprite* icon = board::sheetSprite(kFailedIcon);
         icon->setColor(game->getSEL_ThemeProperty().color6);
         icon->setPosition(kFailedSize.width / 2, kFailedSize.height * kFailedIconShare);
         dialog->addChild(icon);
         dialog->addButton("Try Again", kFailedButton, kTryAgainButton.fontSize, kTryAgainButton.heightShare,
                           [this] { challengeDialogHide(HIDE_RETRY); });
-        eng::ImageView* exit = dialog->addButton("Exit", kFailedButton, kFailedExitButton.fontSize,
-                                                 kFailedExitButton.heightShare, [this] { challengeDialogHide(HIDE_EXIT); });
+        eng::ImageView* exit =
+            dialog->addButton("Exit", kFailedButton, kFailedExitButton.fontSize, kFailedExitButton.heightShare,
+                              [this] { challengeDialogHide(HIDE_EXIT); });
         exit->setVisible(false);
         buildVideoOffer();
     }
@@ -357,7 +359,7 @@ void ChallengeGameScene::buildVideoOffer() {
     videoOffer = offer;
     const eng::Size area = offer->getContentSize();
 
-    eng::Sprite* barPicture = frameSprite(picture);
+    eng::Sprite* barPicture = board::sheetSprite(picture);
     // The white theme's offer and countdown colours would be one purple: its countdown runs in orange.
     barPicture->setColor(game->getThemeId() == GAME_THEME_WHITE ? theme.color17 : theme.color20);
     if (eng::ProgressTimer* countdown = eng::ProgressTimer::create(barPicture)) {
@@ -370,9 +372,10 @@ void ChallengeGameScene::buildVideoOffer() {
         countdown->setPosition(area.width / 2, area.height / 2);
         countdown->setOpacity(0);
         offer->addChild(countdown);
-        countdown->runAction(eng::Sequence::create(
-            eng::DelayTime::create(kOffer.waitSeconds), eng::FadeTo::create(kOffer.fadeSeconds, kFullOpacity),
-            eng::ProgressFromTo::create(kOffer.countdownSeconds, 100, 0), eng::CallFunc::create([this] { endVideoOffer(); })));
+        countdown->runAction(eng::Sequence::create(eng::DelayTime::create(kOffer.waitSeconds),
+                                                   eng::FadeTo::create(kOffer.fadeSeconds, kFullOpacity),
+                                                   eng::ProgressFromTo::create(kOffer.countdownSeconds, 100, 0),
+                                                   eng::CallFunc::create([this] { endVideoOffer(); })));
     }
 
     const OfferText& words = lastChanceAvailable ? kLastChanceText : kBonusText;
@@ -382,18 +385,19 @@ void ChallengeGameScene::buildVideoOffer() {
         text->setName("offerText");
         text->setAdditionalKerning(1);
         text->setLineSpacing(kOffer.lineSpacing);
-        text->runAction(eng::RepeatForever::create(eng::Sequence::create(
-            eng::ScaleTo::create(kOffer.pulseSeconds, kOffer.pulseScale), eng::ScaleTo::create(kOffer.pulseSeconds, 1))));
+        text->runAction(eng::RepeatForever::create(
+            eng::Sequence::create(eng::ScaleTo::create(kOffer.pulseSeconds, kOffer.pulseScale),
+                                  eng::ScaleTo::create(kOffer.pulseSeconds, 1))));
     }
     videoOfferText = text;
 
-    eng::Sprite* icon = frameSprite(kVideoIcon);
+    eng::Sprite* icon = board::sheetSprite(kVideoIcon);
     icon->setColor(theme.color10);
     icon->setScale(kOffer.videoIconScale);
     icon->setPosition(area.width * kVideoIconAt.x, area.height * kVideoIconAt.y);
     offer->addChild(icon);
-    if (eng::Label* watch = challenges::addText(offer, kWatchAdText.text, kBoldFont, kWatchAdText.fontSize, theme.color10,
-                                                eng::Vec2())) {
+    if (eng::Label* watch = challenges::addText(offer, kWatchAdText.text, kBoldFont, kWatchAdText.fontSize,
+                                                theme.color10, eng::Vec2())) {
         watch->setAdditionalKerning(kOffer.watchKerning);
         // Never closer than a gap to the icon, whatever the letters' width.
         const float iconRight = icon->getPositionX() + icon->getBoundingBox().size.width / 2;
@@ -403,8 +407,8 @@ void ChallengeGameScene::buildVideoOffer() {
     }
 
     offer->setOpacity(0);
-    offer->runAction(
-        eng::Sequence::create(eng::DelayTime::create(kOffer.waitSeconds), eng::FadeTo::create(kOffer.fadeSeconds, kFullOpacity)));
+    offer->runAction(eng::Sequence::create(eng::DelayTime::create(kOffer.waitSeconds),
+                                           eng::FadeTo::create(kOffer.fadeSeconds, kFullOpacity)));
 }
 
 void ChallengeGameScene::endVideoOffer() {
@@ -528,8 +532,8 @@ void ChallengeGameScene::onNewCustomEvent(std::string name) {
     } else if (name == kEventVideoGameOverBonus) {
         const eng::Vec2 from(visibleSize.width / 2, visibleSize.height * kBonusRise.fromShare);
         const eng::Vec2 to(visibleSize.width / 2, visibleSize.height * kBonusRise.toShare);
-        if (RLabel* label = showRisingCoins(kGameOverBonusVideoReward, from, to, game->getSEL_ThemeProperty().color1,
-                                            "bonusLabel"))
+        if (RLabel* label =
+                showRisingCoins(kGameOverBonusVideoReward, from, to, game->getSEL_ThemeProperty().color1, "bonusLabel"))
             label->setAdditionalKerning(kRisingKerning);
         PCTrackEvent("challenge_bonus_video", "", 1);
         GameScene::onNewCustomEvent(kEventUpdateCoins);

@@ -108,7 +108,8 @@ protected:
     void offerCoins() override;
 
 private:
-    challenges::ChallengePanel* openPanel(Dialog kind, const eng::Size& size, const std::string& title, float titleSize);
+    challenges::ChallengePanel* openPanel(Dialog kind, const eng::Size& size, const std::string& title,
+                                          float titleSize);
     void buildVideoOffer();
     void endVideoOffer();
     void watchVideoOffer();

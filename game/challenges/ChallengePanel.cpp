@@ -41,7 +41,9 @@ ChallengePanel* ChallengePanel::create(const eng::Size& size, const std::string&
     return eng::createAutoreleased<ChallengePanel>(size, name, screenHeight);
 }
 
-float ChallengePanel::scaleFor(float height) { return std::clamp(height / kScaleRule.height, kScaleRule.smallest, kScaleRule.largest); }
+float ChallengePanel::scaleFor(float height) {
+    return std::clamp(height / kScaleRule.height, kScaleRule.smallest, kScaleRule.largest);
+}
 
 bool ChallengePanel::init(const eng::Size& size, const std::string& name, float height) {
     if (!ImageView::init(kFrame, eng::TextureResType::PLIST)) return false;
@@ -64,7 +66,8 @@ eng::Label* ChallengePanel::addTitle(const std::string& text, float fontSize, fl
     if (!label) return nullptr;
     label->setName("title");
     label->setAdditionalKerning(kTitleLettering.kerning);
-    if (RGame::getInstance()->getThemeId() == GAME_THEME_DARK) label->enableShadow(eng::Color4B::BLACK, kTitleShadowOffset);
+    if (RGame::getInstance()->getThemeId() == GAME_THEME_DARK)
+        label->enableShadow(eng::Color4B::BLACK, kTitleShadowOffset);
     return label;
 }
 
@@ -89,9 +92,11 @@ eng::ImageView* ChallengePanel::addButton(const std::string& title, const eng::S
     button->setColor(theme().color8);
     button->setTouchEnabled(true);
     actions[title] = std::move(action);
-    button->addTouchEventListener([this](eng::Ref* sender, eng::Widget::TouchEventType type) { onButtonTouch(sender, type); });
+    button->addTouchEventListener(
+        [this](eng::Ref* sender, eng::Widget::TouchEventType type) { onButtonTouch(sender, type); });
     const eng::Vec2 middle(size.width / 2, size.height / 2);
-    if (eng::Label* label = challenges::addText(button, title, kButtonLettering.font, fontSize, theme().color10, middle))
+    if (eng::Label* label =
+            challenges::addText(button, title, kButtonLettering.font, fontSize, theme().color10, middle))
         label->setAdditionalKerning(kButtonLettering.kerning);
     addChild(button);
     return button;
@@ -126,7 +131,8 @@ bool ChallengePanel::press(const std::string& title) {
 
 void ChallengePanel::slideIn() {
     stopAllActions();
-    runAction(eng::EaseBackOut::create(eng::MoveTo::create(kShowSeconds, eng::Vec2(kDesignWidth / 2, screenHeight / 2))));
+    runAction(
+        eng::EaseBackOut::create(eng::MoveTo::create(kShowSeconds, eng::Vec2(kDesignWidth / 2, screenHeight / 2))));
 }
 
 void ChallengePanel::slideOut(std::function<void()> then) {

@@ -82,7 +82,8 @@ std::vector<int> ChallengeProgress::countMerge(DICE_TYPE type, DICE_LEVEL level)
     std::vector<int> dropped;
     if (goalKind != GOAL_MERGE) return dropped;
     for (std::size_t i = 0; i < targetDice.size() && i < targetCountsLeft.size(); ++i) {
-        if (board::getDiceTypeFromNo(targetDice[i]) != type || board::getDiceLevelFromNo(targetDice[i]) != level) continue;
+        if (board::getDiceTypeFromNo(targetDice[i]) != type || board::getDiceLevelFromNo(targetDice[i]) != level)
+            continue;
         if (targetCountsLeft[i] <= 0) continue;
         --targetCountsLeft[i];
         dropped.push_back(static_cast<int>(i));

@@ -72,6 +72,9 @@ private:
     void buildListArea();
     void addRow(int row, int idx, const eng::ValueMap& record);
     void claimAt(int idx, eng::Node* button);
+    /// A button's press feedback (scaled to `pressedScale` while held); true for its release,
+    /// when the list takes input.
+    bool acceptsPress(eng::Ref* sender, eng::Widget::TouchEventType type, float pressedScale) const;
     eng::ImageView* makeTopButton(int image, int tag, float x, const char* name);
 
     ChallengeManager* manager = nullptr;

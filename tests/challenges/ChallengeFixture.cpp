@@ -72,7 +72,8 @@ std::string ChallengeFixture::paramsOf(const std::string& name) const {
     for (const eng::jni::StaticCall& call : host->getCalls()) calls.push_back(call);
     std::string params;
     for (const eng::jni::StaticCall& call : calls)
-        if (call.methodName == "trackEvent" && call.arguments.size() > 1 && std::get<std::string>(call.arguments[0]) == name)
+        if (call.methodName == "trackEvent" && call.arguments.size() > 1 &&
+            std::get<std::string>(call.arguments[0]) == name)
             params = std::get<std::string>(call.arguments[1]);
     return params;
 }

@@ -62,7 +62,8 @@ TEST_F(ChallengeBoardTest, TheBarShowsTheLimitAndTheGoalOfTheRecord) {
         {R"("time": 3600)", "TIME", "1:0:00", "59:59", "SCORE", "0", 0},
         {R"("time": 9, "type": "combos", "param1": 2)", "TIME", "09", "08", "COMBO", "2", 0},
         {R"("type": "make", "param1": 4)", "MOVES", "", "", "SCORE", "4", 0},
-        {R"("moves": 30, "type": "merge", "param1": [2, 3, 9], "param2": [1, 2, 1])", "MOVES", "30", "30", "MERGE", nullptr, 3},
+        {R"("moves": 30, "type": "merge", "param1": [2, 3, 9], "param2": [1, 2, 1])", "MOVES", "30", "30", "MERGE",
+         nullptr, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.members);
@@ -130,8 +131,10 @@ TEST_F(ChallengeBoardTest, EachGoalIsReachedOrMissedWithTheLastMove) {
         {"score met by a chain", R"("moves": 1, "param1": 30)", true, DICE_TYPE_COLORED, true},
         {"a combo made by a chain", R"("moves": 1, "type": "combos", "param1": 1)", true, DICE_TYPE_COLORED, true},
         {"no combo from one merge", R"("moves": 1, "type": "combos", "param1": 1)", false, DICE_TYPE_COLORED, false},
-        {"the target dice merged", R"("moves": 1, "type": "merge", "param1": [2], "param2": [1])", false, DICE_TYPE_COLORED, true},
-        {"other dice merged", R"("moves": 1, "type": "merge", "param1": [2], "param2": [1])", false, DICE_TYPE_PLAIN, false},
+        {"the target dice merged", R"("moves": 1, "type": "merge", "param1": [2], "param2": [1])", false,
+         DICE_TYPE_COLORED, true},
+        {"other dice merged", R"("moves": 1, "type": "merge", "param1": [2], "param2": [1])", false, DICE_TYPE_PLAIN,
+         false},
         {"a make goal is never met", R"("moves": 1, "type": "make", "param1": 1)", true, DICE_TYPE_COLORED, false},
     };
     for (const Case& c : cases) {

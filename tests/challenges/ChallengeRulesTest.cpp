@@ -32,7 +32,8 @@ TEST(ChallengeRulesTest, ARecordSetsUpItsLimitGoalRewardAndDifficulty) {
         int difficulty;
     };
     const Case cases[] = {
-        {R"("moves": 20, "time": 60, "param1": 300, "rewards": 90, "difficulty": 35)", LIMIT_MOVES, GOAL_SCORE, 300, 90, 35},
+        {R"("moves": 20, "time": 60, "param1": 300, "rewards": 90, "difficulty": 35)", LIMIT_MOVES, GOAL_SCORE, 300, 90,
+         35},
         {R"("time": 60, "type": "score", "param1": 30)", LIMIT_TIME, GOAL_SCORE, 30, 0, kDefaultDifficulty},
         {R"("moves": 0, "time": 0, "param1": 5)", LIMIT_NONE, GOAL_SCORE, 5, 0, kDefaultDifficulty},
         {R"("moves": -3, "time": 45)", LIMIT_TIME, GOAL_SCORE, 0, 0, kDefaultDifficulty},
@@ -42,7 +43,8 @@ TEST(ChallengeRulesTest, ARecordSetsUpItsLimitGoalRewardAndDifficulty) {
         // An unknown kind of goal is a score goal of nothing.
         {R"("type": "collect", "param1": 50)", LIMIT_NONE, GOAL_SCORE, 0, 0, kDefaultDifficulty},
         // Members of the wrong type are absent: the defaults hold.
-        {R"("moves": "20", "difficulty": 2.5, "rewards": true, "param1": "9")", LIMIT_NONE, GOAL_SCORE, 0, 0, kDefaultDifficulty},
+        {R"("moves": "20", "difficulty": 2.5, "rewards": true, "param1": "9")", LIMIT_NONE, GOAL_SCORE, 0, 0,
+         kDefaultDifficulty},
         // A negative reward pays nothing rather than taking coins.
         {R"("rewards": -500)", LIMIT_NONE, GOAL_SCORE, 0, 0, kDefaultDifficulty},
     };
@@ -87,7 +89,8 @@ TEST(ChallengeRulesTest, EachGoalIsReachedOrMissedByItsOwnCount) {
 
 TEST(ChallengeRulesTest, AMergeGoalCountsOnlyItsTargetDiceAndNeverBelowZero) {
     // Coloured threes twice, and plain ones (die number 9) once.
-    ChallengeProgress p = ChallengeProgress::fromRecord(recordOf(R"("type": "merge", "param1": [3, 9], "param2": [2, 1])"));
+    ChallengeProgress p =
+        ChallengeProgress::fromRecord(recordOf(R"("type": "merge", "param1": [3, 9], "param2": [2, 1])"));
     struct Merge {
         DICE_TYPE type;
         DICE_LEVEL level;
@@ -95,13 +98,13 @@ TEST(ChallengeRulesTest, AMergeGoalCountsOnlyItsTargetDiceAndNeverBelowZero) {
         std::vector<int> left;
     };
     const Merge merges[] = {
-        {DICE_TYPE_PLAIN, DICE_LEVEL_THREE, {}, {2, 1}},
-        {DICE_TYPE_COLORED, DICE_LEVEL_FOUR, {}, {2, 1}},
-        {DICE_TYPE_COLORED, DICE_LEVEL_THREE, {0}, {1, 1}},
-        {DICE_TYPE_COLORED, DICE_LEVEL_ONE, {}, {1, 1}},
-        {DICE_TYPE_PLAIN, DICE_LEVEL_ONE, {1}, {1, 0}},
-        {DICE_TYPE_COLORED, DICE_LEVEL_THREE, {0}, {0, 0}},
-        {DICE_TYPE_COLORED, DICE_LEVEL_THREE, {}, {0, 0}},
+        {DICE_TYPE_PLAIN, DICE_LEVEL_THREE, {}, {2, 1}},     // the value, not the kind
+        {DICE_TYPE_COLORED, DICE_LEVEL_FOUR, {}, {2, 1}},    // the kind, not the value
+        {DICE_TYPE_COLORED, DICE_LEVEL_THREE, {0}, {1, 1}},  // a target
+        {DICE_TYPE_COLORED, DICE_LEVEL_ONE, {}, {1, 1}},     // the other target's value, not its kind
+        {DICE_TYPE_PLAIN, DICE_LEVEL_ONE, {1}, {1, 0}},      // the other target
+        {DICE_TYPE_COLORED, DICE_LEVEL_THREE, {0}, {0, 0}},  // the first target's last
+        {DICE_TYPE_COLORED, DICE_LEVEL_THREE, {}, {0, 0}},   // nothing left to count
     };
     for (const Merge& m : merges) {
         EXPECT_EQ(p.countMerge(m.type, m.level), m.counted);
@@ -144,9 +147,9 @@ TEST(ChallengeRulesTest, MovesAndSecondsRunOutAtTheLimitAndTheLastChanceGivesMor
 }
 
 TEST(ChallengeRulesTest, TheTimeTextHasMinutesAndHoursOnlyWhenNeeded) {
-    const std::pair<int, const char*> cases[] = {{9, "09"},         {0, "00"},       {59, "59"},
-                                                 {60, "1:00"},      {65, "1:05"},    {3599, "59:59"},
-                                                 {3600, "1:0:00"},  {3725, "1:2:05"}, {-4, "00"}};
+    const std::pair<int, const char*> cases[] = {{9, "09"},        {0, "00"},        {59, "59"},
+                                                 {60, "1:00"},     {65, "1:05"},     {3599, "59:59"},
+                                                 {3600, "1:0:00"}, {3725, "1:2:05"}, {-4, "00"}};
     for (const auto& [seconds, text] : cases) EXPECT_EQ(timeText(seconds), text) << seconds;
     EXPECT_STREQ(limitTitle(LIMIT_TIME), "TIME");
     EXPECT_STREQ(limitTitle(LIMIT_NONE), "MOVES");

@@ -42,7 +42,10 @@ struct Options {
 
 const char* const kScenes = "moves|time|merge|combos|none|completed|claimed|failed|offer-ended|exit|list|empty";
 
-void usage() { std::fprintf(stderr, "challenge_screens [--theme dark|white|wood] [--size WxH] [--scene %s] [--out PREFIX]\n", kScenes); }
+void usage() {
+    std::fprintf(stderr, "challenge_screens [--theme dark|white|wood] [--size WxH] [--scene %s] [--out PREFIX]\n",
+                 kScenes);
+}
 
 bool parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
@@ -91,8 +94,8 @@ int challengeOf(const std::string& name) {
 // Dice on the board so that it looks played.
 void putSomeDice(ChallengeGameScene* board) {
     const int cells[] = {0, 1, 7, 8, 13, 20, 26, 27};
-    const DICE_LEVEL levels[] = {DICE_LEVEL_ONE, DICE_LEVEL_TWO, DICE_LEVEL_THREE, DICE_LEVEL_ONE,
-                                 DICE_LEVEL_FOUR, DICE_LEVEL_TWO, DICE_LEVEL_FIVE, DICE_LEVEL_THREE};
+    const DICE_LEVEL levels[] = {DICE_LEVEL_ONE,  DICE_LEVEL_TWO, DICE_LEVEL_THREE, DICE_LEVEL_ONE,
+                                 DICE_LEVEL_FOUR, DICE_LEVEL_TWO, DICE_LEVEL_FIVE,  DICE_LEVEL_THREE};
     for (int i = 0; i < 8; ++i) board->putDiceOnCell(cells[i], i % 3 ? DICE_TYPE_COLORED : DICE_TYPE_PLAIN, levels[i]);
 }
 
@@ -130,7 +133,8 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
-    if (const char* resources = std::getenv("PIP_RESOURCES_DIR")) eng::FileUtils::getInstance().addSearchPath(resources);
+    if (const char* resources = std::getenv("PIP_RESOURCES_DIR"))
+        eng::FileUtils::getInstance().addSearchPath(resources);
     const std::string data = "/tmp/challenge-screens-data/" + options.scene + "/";
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
