@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
-#include "GameTestFixture.h"
+#include "HomeFixture.h"
 #include "app/Screens.h"
 #include "challenges/ChallengeCatalogue.h"
 #include "challenges/ChallengeGameScene.h"
@@ -14,42 +13,25 @@
 #include "challenges/QuestListScene.h"
 #include "core/StoredKeys.h"
 #include "eng/Director.h"
-#include "eng/FileUtils.h"
-#include "eng/SpriteFrame.h"
-#include "eng/Texture2D.h"
 #include "ui/HomeScene.h"
 #include "ui/MenuDialog.h"
 #include "ui/StandInScene.h"
 
 namespace {
 
-constexpr float kContentScale = 1.35f;
 constexpr double kLeaveSeconds = 10.0 / 24.0 + 0.05;
 
-class QuestListTest : public gametest::GameTest {
+class QuestListTest : public hometest::HomeTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
-        eng::FileUtils::getInstance().addSearchPath(PIP_TEST_RESOURCES_DIR);
-        savedResolutionFolders = eng::FileUtils::getInstance().getResolutionFolders();
-        eng::FileUtils::getInstance().setResolutionFolder("w1080");
-        eng::Director::getInstance()->setContentScaleFactor(kContentScale);
-        eng::Texture2D::setContentScaleFactor(kContentScale);
-        ChallengeManager::destroyInstance();
+        HomeTest::SetUp();
         stage->run(eng::Scene::create());
         screens::prepareWithoutSplash();
-    }
-    void TearDown() override {
-        stage.reset();
-        ChallengeManager::destroyInstance();
-        eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        eng::FileUtils::getInstance().setResolutionFolders(savedResolutionFolders);
-        GameTest::TearDown();
     }
 
     /// A catalogue of `count` challenges with idx 1 to count, each moves-limited; `extra` adds
     /// members to every challenge but the one whose idx is `bare`, which has no "rewards".
-    void writeCatalogue(int count, const std::string& extra = R"("moves": 1, "param1": 6)", int bare = -1) {
+    void writeListCatalogue(int count, const std::string& extra = R"("moves": 1, "param1": 6)", int bare = -1) {
         std::string text = "[";
         for (int idx = 1; idx <= count; ++idx) {
             text += idx > 1 ? "," : "";
@@ -57,7 +39,7 @@ protected:
             if (idx != bare) text += R"(, "rewards": )" + std::to_string(10 * idx);
             text += ", " + extra + "}";
         }
-        gametest::writeRaw(resources.folder() + challenges::kCatalogueFile, text + "]");
+        writeCatalogue(text + "]");
         ChallengeManager::destroyInstance();
     }
     QuestListScene* openList() {
@@ -90,12 +72,10 @@ protected:
         return label ? label->getString() : "";
     }
     void reachLevel(int level) { game()->setPlayerXp(level < 2 ? 0 : RGame::kXpUnit * level * (level + 1)); }
-
-    std::vector<std::string> savedResolutionFolders;
 };
 
 TEST_F(QuestListTest, RowsOfferPlayOrClaimAndLeaveOutWhatIsClaimedOrLocked) {
-    writeCatalogue(12, R"("moves": 5)", 5);
+    writeListCatalogue(12, R"("moves": 5)", 5);
     manager()->setCompletedChallengeAt(2);
     manager()->setCompletedChallengeAt(3);
     manager()->setRedeemChallengeAt(3);
@@ -130,7 +110,7 @@ TEST_F(QuestListTest, RowsOfferPlayOrClaimAndLeaveOutWhatIsClaimedOrLocked) {
 }
 
 TEST_F(QuestListTest, AClaimPaysOnceAndDimsItsButton) {
-    writeCatalogue(3, R"("moves": 5)", 3);
+    writeListCatalogue(3, R"("moves": 5)", 3);
     manager()->setCompletedChallengeAt(2);
     manager()->setCompletedChallengeAt(3);
     QuestListScene* list = openList();
@@ -151,7 +131,7 @@ TEST_F(QuestListTest, AClaimPaysOnceAndDimsItsButton) {
 }
 
 TEST_F(QuestListTest, APlayButtonOpensItsChallengeAfterTheExitAnimation) {
-    writeCatalogue(4);
+    writeListCatalogue(4);
     openList();
     tapRow(3);
     stage->advance(kLeaveSeconds);
@@ -169,7 +149,7 @@ TEST_F(QuestListTest, TheEmptyListSaysWhetherMoreChallengesCome) {
     for (const Case c : {Case{25, "Congratulations! \n\n\n You have completed \nall Challenges!"},
                          Case{60, "Reach level 5 to unlock\n more challenges "}}) {
         SCOPED_TRACE(c.challenges);
-        writeCatalogue(c.challenges);
+        writeListCatalogue(c.challenges);
         reachLevel(3);
         for (int idx = 1; idx <= 10; ++idx) manager()->setRedeemChallengeAt(idx);
         QuestListScene* list = openList();
@@ -187,7 +167,7 @@ TEST_F(QuestListTest, ALongListScrollsAndAShortOneStartsAtTheTop) {
     };
     for (const Case c : {Case{10, true}, Case{2, false}}) {
         SCOPED_TRACE(c.challenges);
-        writeCatalogue(c.challenges);
+        writeListCatalogue(c.challenges);
         QuestListScene* list = openList();
         eng::ScrollView* scroll = list->getScrollView();
         const float view = scroll->getContentSize().height;
@@ -203,7 +183,7 @@ TEST_F(QuestListTest, ALongListScrollsAndAShortOneStartsAtTheTop) {
 }
 
 TEST_F(QuestListTest, TheBackKeyGoesHomeAtOnceAndTheBackButtonAfterTheAnimation) {
-    writeCatalogue(3);
+    writeListCatalogue(3);
     openList();
     stage->pressKey(eng::KeyCode::BACK);
     stage->step();
@@ -221,7 +201,7 @@ TEST_F(QuestListTest, TheBackKeyGoesHomeAtOnceAndTheBackButtonAfterTheAnimation)
 }
 
 TEST_F(QuestListTest, TheMenuLeadsToTheCredits) {
-    writeCatalogue(3);
+    writeListCatalogue(3);
     QuestListScene* list = openList();
     stage->tap(centreOf(stage->find("menuButton")));
     stage->advance(0.7);
@@ -284,9 +264,10 @@ protected:
 
 TEST_F(PlayerRoundTest, FromHomeThroughAMoveAndATimeChallengeToAnUpdatedList) {
     // Challenge 1: a merge worth 6 in one move; challenge 2: 6 points in 3 seconds.
-    gametest::writeRaw(resources.folder() + challenges::kCatalogueFile, R"([
+    writeCatalogue(R"([
         {"idx": 1, "title": "Six in a move", "rewards": 40, "moves": 1, "param1": 6},
         {"idx": 2, "title": "Six in three seconds", "rewards": 70, "time": 3, "param1": 6}])");
+    ChallengeManager::destroyInstance();
     HomeScene* home = HomeScene::createScene();
     ASSERT_NE(home, nullptr);
     stage->run(home);
