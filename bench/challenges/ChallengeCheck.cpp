@@ -1,12 +1,12 @@
 // The catalogue check: plays every challenge of the catalogue headlessly, on the board's own rules
 // (the instant move of MoveRules, the new-dice rule at the challenge's difficulty, the challenge's
-// own counting), with a simple one-move search player, over N seeded tries, and prints per
+// own counting), with a simple search player (each placement of either tray die, and the best the
+// other die could do after it), over N seeded tries, and prints per
 // challenge how often it was won and the median moves or seconds a win took. It spends no coins.
 //
 //   challenge_check [--tries N] [--catalogue FILE]
 //
-// Seconds are a model: a placement takes kPlacementSeconds and each merge of its chain
-// kMergeSeconds more, while the player waits for the chain before the next drop.
+// Seconds are a model (kSeconds): a placement takes 1.5 s and each merge of its chain 0.5 s more.
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
@@ -26,22 +26,36 @@ namespace {
 
 using challenges::ChallengeProgress;
 
-constexpr int kDefaultTries = 20;
-constexpr const char* kDefaultCatalogue = "assets/data/json/challenges.json";
-constexpr double kPlacementSeconds = 1.5;
-constexpr double kMergeSeconds = 0.5;
-/// An attempt without a limit stops here if the grid never fills.
-constexpr int kMostMovesWithoutLimit = 400;
+/// What a run is made of unless the command line says otherwise.
+struct RunDefaults {
+    int tries;
+    const char* catalogue;
+    /// An attempt without a limit stops here if the grid never fills.
+    int mostMovesWithoutLimit;
+};
+constexpr RunDefaults kDefaults{20, "assets/data/json/challenges.json", 400};
 
-// The player's taste: what a move made toward the goal, what it scored, and how the grid looks after it.
-constexpr double kGoalWeight = 1000;
-constexpr double kEmptyCellWeight = 4;
-constexpr double kPairWeight = 3;
-constexpr double kTargetPairWeight = 25;
-constexpr int kCrowdedBelow = 8;
-constexpr double kCrowdedPenalty = 60;
-/// How much the other tray die's best next move counts.
-constexpr double kFollowUpShare = 0.5;
+/// The clock of an attempt: a placement, and each merge of its chain, while the player waits for
+/// the chain before the next drop.
+struct SecondsModel {
+    double placement;
+    double merge;
+};
+constexpr SecondsModel kSeconds{1.5, 0.5};
+
+/// The player's taste: what a move made toward the goal, and how the grid looks after it (room,
+/// crowding below a number of empty cells, neighbours that match, more so on the way to a merge
+/// goal's dice), and how much the other tray die's best next move counts.
+struct Taste {
+    double goal;
+    double emptyCell;
+    double pair;
+    double targetPair;
+    int crowdedBelow;
+    double crowdedPenalty;
+    double followUpShare;
+};
+constexpr Taste kTaste{1000, 4, 3, 25, 8, 60, 0.5};
 
 struct Attempt {
     bool isWon = false;
@@ -62,8 +76,8 @@ bool leadsToTarget(const ChallengeProgress& goal, DICE_TYPE type, DICE_LEVEL lev
 /// How promising the grid looks: room, and neighbours that match.
 double gridValue(const board::BoardState& state, const ChallengeProgress& goal) {
     const int empty = board::countEmptyCells(state.cells);
-    double value = kEmptyCellWeight * empty;
-    if (empty < kCrowdedBelow) value -= kCrowdedPenalty * (kCrowdedBelow - empty);
+    double value = kTaste.emptyCell * empty;
+    if (empty < kTaste.crowdedBelow) value -= kTaste.crowdedPenalty * (kTaste.crowdedBelow - empty);
     for (const auto& [index, cell] : state.cells) {
         if (!cell.isAllocated) continue;
         const int column = index % board::kGridColumns;
@@ -74,7 +88,7 @@ double gridValue(const board::BoardState& state, const ChallengeProgress& goal) 
             if (!next.isAllocated || next.diceType != cell.diceType || next.diceLevel != cell.diceLevel) continue;
             const bool helps =
                 goal.goalKind == challenges::GOAL_MERGE && leadsToTarget(goal, cell.diceType, cell.diceLevel);
-            value += (helps ? kTargetPairWeight : kPairWeight) * static_cast<int>(cell.diceLevel);
+            value += (helps ? kTaste.targetPair : kTaste.pair) * static_cast<int>(cell.diceLevel);
         }
     }
     return value;
@@ -88,7 +102,7 @@ double goalValue(ChallengeProgress goal, const board::MoveOutcome& outcome) {
     goal.countChain(outcome.gain);
     made += goal.goalKind == challenges::GOAL_SCORE ? 0 : before - goal.goalLeft;
     const double reached = goal.isGoalReached() ? 1 : 0;
-    return kGoalWeight * (made + 10 * reached) + outcome.gain.points;
+    return kTaste.goal * (made + 10 * reached) + outcome.gain.points;
 }
 
 /// The best the die left in the tray could do on the next move (the player can see it).
@@ -120,7 +134,7 @@ std::pair<int, int> chooseMove(const board::BoardState& state, const ChallengePr
             after.countChain(outcome.gain);
             const board::DrawnDice& other = state.tray[box == 1 ? 1 : 0];
             const double value =
-                goalValue(goal, outcome) + gridValue(trial, after) + kFollowUpShare * bestFollowUp(trial, other, after);
+                goalValue(goal, outcome) + gridValue(trial, after) + kTaste.followUpShare * bestFollowUp(trial, other, after);
             if (value > bestValue) {
                 bestValue = value;
                 best = {box, index};
@@ -137,14 +151,14 @@ Attempt play(const eng::ValueMap& record, std::uint32_t seed) {
     state.difficulty = goal.difficulty;
     board::drawTray(state);
     Attempt attempt;
-    const int moveCap = goal.limitKind == challenges::LIMIT_MOVES ? goal.movesLeft : kMostMovesWithoutLimit;
+    const int moveCap = goal.limitKind == challenges::LIMIT_MOVES ? goal.movesLeft : kDefaults.mostMovesWithoutLimit;
     while (attempt.movesUsed < moveCap && !state.isFull) {
         if (goal.limitKind == challenges::LIMIT_TIME && attempt.secondsUsed >= goal.timeLeft) break;
         const auto [box, cell] = chooseMove(state, goal);
         if (cell < 0) break;
         const board::MoveOutcome outcome = board::playDiceAt(state, box, cell);
         ++attempt.movesUsed;
-        attempt.secondsUsed += kPlacementSeconds + kMergeSeconds * static_cast<double>(outcome.mergedDice.size());
+        attempt.secondsUsed += kSeconds.placement + kSeconds.merge * static_cast<double>(outcome.mergedDice.size());
         for (const board::DrawnDice& merged : outcome.mergedDice) goal.countMerge(merged.type, merged.level);
         goal.countChain(outcome.gain);
         if (goal.isGoalReached()) {
@@ -171,8 +185,8 @@ std::string titleOf(const eng::ValueMap& record) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int tries = kDefaultTries;
-    std::string path = kDefaultCatalogue;
+    int tries = kDefaults.tries;
+    std::string path = kDefaults.catalogue;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--tries") tries = std::max(1, std::atoi(argv[i + 1]));
