@@ -1,11 +1,11 @@
 #include "app/Screens.h"
 
 #include "app/SplashScene.h"
+#include "challenges/QuestListScene.h"
 #include "eng/Director.h"
 #include "host/HostBridge.h"
 #include "ui/CreditScene.h"
 #include "ui/HomeScene.h"
-#include "ui/StandInScene.h"
 
 namespace screens {
 
@@ -15,9 +15,7 @@ void goToHomeScreen() {
     if (eng::Scene* home = createHomeScreen()) eng::Director::getInstance()->replaceScene(home);
 }
 
-eng::Scene* createChallengeList() {
-    return StandInScene::createScene("Challenges", "The list of your challenges to play and claim will be here.");
-}
+eng::Scene* createChallengeList() { return QuestListScene::createScene(); }
 
 eng::Scene* createCredits() { return CreditScene::createScene(); }
 

@@ -41,11 +41,11 @@ constexpr ComboStep kComboSteps[] = {{0.2f, kStep},  {0.6f, kStep},  {1.0f, kSte
                                      {1.23f, kStep}, {1.24f, 0.375f}, {1.24f, kStep}, {1.22f, kStep}, {1.0f, kStep},
                                      {0.6f, kStep},  {0.4f, kStep},  {0.0f, kStep}};
 constexpr int kComboActionTag = 0x434f;
-
-eng::Sprite* sheetSprite(const std::string& frame) {
-    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frame);
-    return sprite ? sprite : eng::Sprite::create();
-}
+/// The floating combo: its appearance, its fade and its rise.
+constexpr float kFloatAppearSeconds = 0.05f;
+constexpr float kFloatFadeSeconds = 1.0f;
+constexpr float kFloatRiseSeconds = 1.2f;
+constexpr float kFloatRise = 200;
 
 eng::Label* makeLabel(const std::string& text, const char* font, float size) {
     eng::Label* label = RLabel::create(text, font, size);
@@ -53,6 +53,11 @@ eng::Label* makeLabel(const std::string& text, const char* font, float size) {
 }
 
 }  // namespace
+
+eng::Sprite* sheetSprite(const std::string& frame) {
+    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frame);
+    return sprite ? sprite : eng::Sprite::create();
+}
 
 eng::Button* BoardHud::makeButton(eng::Node* parent, int image, const eng::Vec2& at, int tag) {
     const std::string name = ThemeSelector::getInstance()->getImageName(image);
@@ -140,7 +145,7 @@ void BoardHud::build(eng::Node* mainLayer, eng::Node* boardLayer, const HudMetri
     bestScoreArea = makeHitArea(mainLayer,
                                 eng::Rect(metrics.topBarOffset, y - bestIconSize.height / 2,
                                           bestIconSize.width + kIconGap + kBestScoreMaxWidth, bestIconSize.height),
-                                kBestScoreTag);
+                                metrics.bestScoreTag);
 
     coinIcon = sheetSprite(ThemeSelector::getInstance()->getImageName(kCoinIconImage));
     coinIcon->setScale(kIconScale);
@@ -166,13 +171,14 @@ void BoardHud::build(eng::Node* mainLayer, eng::Node* boardLayer, const HudMetri
     coinArea = makeHitArea(mainLayer,
                            eng::Rect(coinRight - CoinCounter::kMaxWidth, y - coinIconSize.height / 2,
                                      CoinCounter::kMaxWidth + kIconGap + coinIconSize.width, coinIconSize.height),
-                           kCoinsTag);
+                           metrics.coinsTag);
 
     comboLabel = makeLabel("", kBoldFont, kComboFontSize);
     if (comboLabel) {
         comboLabel->setName("comboLabel");
         comboLabel->setTextColor(eng::Color4B(theme.color32, kOpaque));
-        comboLabel->setPosition(mainLayer->convertToNodeSpace(comboWorldPoint));
+        comboRestPoint = mainLayer->convertToNodeSpace(comboWorldPoint);
+        comboLabel->setPosition(comboRestPoint);
         comboLabel->setScale(0);
         mainLayer->addChild(comboLabel, kComboZ);
     }
@@ -251,6 +257,21 @@ void BoardHud::playCombo(const std::string& text) {
     std::vector<eng::FiniteTimeAction*> steps;
     for (const ComboStep& step : kComboSteps) steps.push_back(eng::ScaleTo::create(step.seconds, step.scale));
     auto* sequence = eng::Sequence::create(steps);
+    sequence->setTag(kComboActionTag);
+    comboLabel->runAction(sequence);
+}
+
+void BoardHud::floatCombo(const std::string& text) {
+    if (!comboLabel) return;
+    comboLabel->setString(text);
+    comboLabel->stopAllActionsByTag(kComboActionTag);
+    comboLabel->setPosition(comboRestPoint);
+    comboLabel->setScale(0);
+    comboLabel->setOpacity(0);
+    auto* sequence = eng::Sequence::create(
+        eng::Spawn::create(eng::ScaleTo::create(kFloatAppearSeconds, 1), eng::FadeTo::create(kFloatAppearSeconds, kOpaque)),
+        eng::Spawn::create(eng::FadeTo::create(kFloatFadeSeconds, 0),
+                           eng::MoveBy::create(kFloatRiseSeconds, eng::Vec2(0, kFloatRise))));
     sequence->setTag(kComboActionTag);
     comboLabel->runAction(sequence);
 }

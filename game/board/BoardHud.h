@@ -15,6 +15,9 @@
 
 namespace board {
 
+/// A sprite of the sheet frame `frame`; an empty sprite (drawing nothing) when the frame is missing.
+eng::Sprite* sheetSprite(const std::string& frame);
+
 /// Where the HUD goes: the scene's layout numbers it is built from.
 struct HudMetrics {
     float visibleWidth = 800;
@@ -25,6 +28,10 @@ struct HudMetrics {
     float topBarOffset = 100;
     bool isWoodTheme = false;
     bool isTutorial = false;
+    /// Tags of the best-score and coin hit areas (each board has its own; these are the endless
+    /// board's, BoardHud::kBestScoreTag and kCoinsTag).
+    int bestScoreTag = 39;
+    int coinsTag = 40;
 };
 
 /// The HUD of a board.
@@ -62,12 +69,18 @@ public:
     eng::Label* getHintLabel() const { return hintLabel.get(); }
     eng::Sprite* getHand() const { return hand.get(); }
     ScoreCounter& getScoreCounter() { return scoreCounter; }
+    /// The tags the hit areas were built with.
+    int getBestScoreTag() const { return metrics.bestScoreTag; }
+    int getCoinsTag() const { return metrics.coinsTag; }
     CoinCounter& getCoinCounter() { return coinCounter; }
 
     /// Shows `score` as the best score, kept inside its width with its left edge fixed, and bumps it.
     void showBestScore(int score);
     /// Plays the combo label with `text`: it grows, holds and shrinks away in 0.875 s.
     void playCombo(const std::string& text);
+    /// Floats `text` on the combo label instead: it appears at its resting point in 0.05 s, then
+    /// fades over 1 s while rising 200 over 1.2 s.
+    void floatCombo(const std::string& text);
 
     /// The header's nodes (buttons, top bar, labels and icons) that slide together.
     std::vector<eng::Node*> getHeaderParts() const;
@@ -92,6 +105,7 @@ private:
     eng::RefPtr<eng::ImageView> bestScoreArea, coinArea;
     ScoreCounter scoreCounter;
     CoinCounter coinCounter;
+    eng::Vec2 comboRestPoint;
     std::vector<eng::Vec2> headerRestPoints;
     std::vector<std::uint8_t> headerTargetOpacity;
 };

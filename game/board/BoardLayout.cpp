@@ -16,7 +16,8 @@ constexpr float kBoardGrowShare = 0.9f;
 // The tray row's height and where the grid sits within the gaps.
 constexpr float kTrayRowHeight = 130;
 constexpr float kTrayRowHalf = 65;
-constexpr float kGridGapShare = 1.8f;
+// The grid stands this share of the gap above the tray row.
+constexpr float kGridAboveTrayShare = 0.8f;
 constexpr float kComboGapShare = 0.8f;
 constexpr float kComboLiftShortScreens = 10;
 constexpr float kComboLiftType3 = 6;
@@ -80,8 +81,8 @@ BoardLayout computeBoardLayout(const SceneMetrics& metrics) {
 
     const float gridHeight = kCellPitch * kGridRows;
     const float gap = (layout.boardHeight - (gridHeight + kTrayRowHeight)) / 3;
-    layout.trayY = gap + kTrayRowHalf;
-    layout.gridCentreY = gridHeight / 2 + kGridGapShare * gap + kTrayRowHeight;
+    layout.trayY = m.trayGapShare * gap + kTrayRowHalf;
+    layout.gridCentreY = gridHeight / 2 + (m.trayGapShare + kGridAboveTrayShare) * gap + kTrayRowHeight;
     layout.trayLeftX = kTrayLeftShare * m.visibleWidth;
     layout.trayRightX = kTrayRightShare * m.visibleWidth;
     layout.comboLineY = std::min(layout.boardHeight, kComboGapShare * gap + gridHeight / 2 + layout.gridCentreY);

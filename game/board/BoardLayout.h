@@ -18,6 +18,9 @@ struct SceneMetrics {
     /// Where the leaf garlands rest (the wood theme moves them).
     eng::Vec2 topLeafPosition;
     eng::Vec2 bottomLeafPosition;
+    /// Where the tray row sits in the gap below the grid: 1 on the endless board, less where a
+    /// board needs room above the grid (the grid keeps its distance above the tray).
+    float trayGapShare = 1;
 };
 
 /// The board's place on the screen, all in design units.

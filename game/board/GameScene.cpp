@@ -239,13 +239,17 @@ bool GameScene::init() {
     buildTray();
     buildPowerUps();
     buildHud();
+    startSession();
+    return true;
+}
+
+void GameScene::startSession() {
     if (game->getTutorial())
         readTutorialGame();
     else
         readSavedGameProgress();
     schedule([this](float) { gameTimerUpdate(); }, 1.0f, kGameTimerKey);
     game->setInterstitialPopupInHome(true);
-    return true;
 }
 
 void GameScene::onEnter() {
@@ -255,12 +259,16 @@ void GameScene::onEnter() {
 
 void GameScene::onExit() {
     removeTouchListeners();
+    onLeavingStage();
+    RScene::onExit();
+}
+
+void GameScene::onLeavingStage() {
     if (!isTutorialGame) {
         if (!isGameFinished) game->currentScoreReport(currentScore, false, false);
         saveTheGameProgress();
     }
     savedGame.flush();
-    RScene::onExit();
 }
 
 // Building the board.
@@ -271,6 +279,7 @@ void GameScene::applyLayout() {
     metrics.visibleHeight = visibleSize.height;
     metrics.screenHeightType = screenHeightType;
     metrics.isWoodTheme = game->getThemeId() == GAME_THEME_WOOD;
+    metrics.trayGapShare = config.trayGapShare;
     metrics.headerHeight = headerHeight;
     metrics.footerHeight = static_cast<float>(getFooterHeight());
     metrics.headerCenterY = headerCenterY;
@@ -370,6 +379,8 @@ void GameScene::buildHud() {
     metrics.topBarOffset = topBarOffset;
     metrics.isWoodTheme = game->getThemeId() == GAME_THEME_WOOD;
     metrics.isTutorial = isTutorialGame;
+    metrics.bestScoreTag = config.bestScoreTag;
+    metrics.coinsTag = config.coinsTag;
     const eng::Vec2 comboPoint = boardLayer->convertToWorldSpace(eng::Vec2(visibleSize.width / 2, layout.comboLineY));
     hud.build(mainLayer, boardLayer, metrics, comboPoint, eng::Vec2(trayLeftX, trayY + 20),
               [this](eng::Ref* sender, eng::Widget::TouchEventType type) { buttonTouchEvent(sender, type); });
@@ -774,9 +785,14 @@ void GameScene::moveGrenadeOverGrid() {
 }
 
 
-void GameScene::onTouchEndItems(eng::Touch* touch, eng::Event*) {
+void GameScene::onTouchEndItems(eng::Touch* touch, eng::Event* event) {
     isTouchActive = false;
-    if (isLeaving || !isEnabled) return;
+    if (isLeaving) return;
+    if (!isEnabled) {
+        // A dialog opened during the drag: what the finger held goes back, nothing is placed.
+        onTouchCancelItems(touch, event);
+        return;
+    }
     if (isTapToClear) {
         tapToClearAt(touch->getLocation());
         return;
@@ -810,7 +826,8 @@ void GameScene::onTouchEndItems(eng::Touch* touch, eng::Event*) {
     const int cellIndex = board::cellIndexAtPoint(inGrid);
     // In the tutorial a die goes only where the step points (and nowhere in the trash step).
     const bool isAccepted = cellIndex >= 0 && cellSprites[cellIndex]->getBoundingBox().containsPoint(inGrid) &&
-                            !gridCells[cellIndex].isAllocated && (!isTutorialGame || cellIndex == tutorialTargetCell);
+                            !gridCells[cellIndex].isAllocated && acceptsDrop() &&
+                            (!isTutorialGame || cellIndex == tutorialTargetCell);
     if (isAccepted) {
         dropHeldDice(cellIndex);
     } else {
@@ -851,9 +868,7 @@ void GameScene::dropGrenade() {
                                               eng::FadeTo::create(kGrenadeFadeSeconds, kOpaque)));
         return;
     }
-    if (index >= 0) {
-        if (OutOfCoinDialog* dialog = OutOfCoinDialog::createDialog(this)) dialog->show();
-    }
+    if (index >= 0) offerCoins();
     isGrenadeDragging = false;
     icon->setLocalZOrder(0);
     icon->runAction(eng::MoveTo::create(kSendBackSeconds, grenadeHomePoint));
@@ -876,6 +891,13 @@ void GameScene::tapToClearAt(const eng::Vec2& world) {
     }
     tapToClear.remove();
     isTapToClear = false;
+    onTapToClearEnded();
+}
+
+void GameScene::startTapToClear() {
+    tapToClearCount = 0;
+    isTapToClear = true;
+    tapToClear.build(mainLayer, gridLayer, boardScale, tapToClearTotal);
 }
 
 void GameScene::onTouchCancelItems(eng::Touch*, eng::Event*) {
@@ -925,13 +947,14 @@ void GameScene::dropHeldDice(int cellIndex) {
     held->popInAnimation();
     held->showAllDots(false);
     heldDice = nullptr;
-    sessionXp = board::saturatingAdd(sessionXp, 1);
     gameMoves = board::saturatingAdd(gameMoves, 1);
     if (isTutorialGame) {
         // The tutorial's placements earn no experience; they finish their step.
+        sessionXp = board::saturatingAdd(sessionXp, 1);
         tutorialStep = -tutorialStep;
         tutorial.fadeHintOut();
-    } else {
+    } else if (config.earnsExperience) {
+        sessionXp = board::saturatingAdd(sessionXp, 1);
         game->setPlayerXp(sessionXp);
     }
     if (hasDeferredMoveEnd) {
@@ -1116,6 +1139,7 @@ void GameScene::raiseMergedDice(int chainId) {
     GameGridCell& cell = gridCells[cellIndex];
     // Another merge, the grenade or a restart may have taken the die off its cell meanwhile.
     if (!cell.isAllocated || cell.dice != dice) return;
+    onMergeResolved(it->second.step.type, it->second.step.fromLevel);
 
     if (cell.diceLevel == DICE_LEVEL_SEVEN) {
         playBoardSound(kBlastSound);
@@ -1325,6 +1349,7 @@ void GameScene::tutorialComplete() {
 }
 
 void GameScene::saveTheGameProgress() {
+    if (!config.keepsSavedGame) return;
     game->setUserDataIntForKey(keys::kWatchVideoMove, videoOfferMoves);
     game->saveData();
     if (isGameFinished || game->getTutorial() || isTutorialGame) return;
@@ -1348,7 +1373,9 @@ void GameScene::saveTheGameProgress() {
     isSavingGame = savedGame.isSaving();
 }
 
-void GameScene::deleteSavedGame() { savedGame.remove(); }
+void GameScene::deleteSavedGame() {
+    if (config.keepsSavedGame) savedGame.remove();
+}
 
 // Buttons.
 
@@ -1357,7 +1384,7 @@ void GameScene::buttonTouchEvent(eng::Ref* sender, eng::Widget::TouchEventType t
     if (!node || !isEnabled || isTapToClear || isLeaving) return;
     const int tag = node->getTag();
     if (isTutorialGame && tag != kPlayGameTag) return;
-    const bool isHitArea = tag == board::BoardHud::kBestScoreTag || tag == board::BoardHud::kCoinsTag;
+    const bool isHitArea = tag == hud.getBestScoreTag() || tag == hud.getCoinsTag();
     switch (type) {
         case eng::Widget::TouchEventType::BEGAN:
             if (!isHitArea) node->runAction(eng::ScaleTo::create(kPressSeconds, kPressedScale));
@@ -1374,6 +1401,16 @@ void GameScene::buttonTouchEvent(eng::Ref* sender, eng::Widget::TouchEventType t
 }
 
 void GameScene::buttonAction(int tag) {
+    // The hit areas' tags differ between the boards (and may match a panel button's on another).
+    if (tag == hud.getBestScoreTag()) {
+        PCSetUserScore(game->getGameHighScore());
+        if (ScoreDialog* scores = ScoreDialog::createDialog(this)) scores->show();
+        return;
+    }
+    if (tag == hud.getCoinsTag()) {
+        if (ShopDialog* shop = ShopDialog::createDialog(this)) shop->show();
+        return;
+    }
     switch (tag) {
         case board::BoardHud::kHomeTag:
             if (isGameFinished || isResultPanelShown) return;
@@ -1430,13 +1467,6 @@ void GameScene::buttonAction(int tag) {
             }
             PCShowLeaderboard();
             PCTrackEvent("levelup_leaderboard", "", 1);
-            return;
-        case board::BoardHud::kBestScoreTag:
-            PCSetUserScore(game->getGameHighScore());
-            if (ScoreDialog* scores = ScoreDialog::createDialog(this)) scores->show();
-            return;
-        case board::BoardHud::kCoinsTag:
-            if (ShopDialog* shop = ShopDialog::createDialog(this)) shop->show();
             return;
         case kKeepPlayingTag:
             playBoardSound(kClickSound);
@@ -1634,17 +1664,17 @@ void GameScene::exitAnimation() {
     trash.slideOut();
     grenade.slideOut();
 
-    scheduleOnce(
-        [this](float) {
-            eng::UserDefault::getInstance().flush();
-            if (!isTutorialGame && boardSeconds > kCountedVisitSeconds) game->setFromGameScreen(true);
-            if (game->getIsFreemium() || game->getSessionAdTimer() > kHomeAdMinSessionSeconds)
-                game->setInterstitialPopupInHome(false);
-            const bool showsHomeAd = !skipHomeAd;
-            screens::goToHomeScreen();
-            if (showsHomeAd) PCShowFullscreenAd("home", true);
-        },
-        kGoToHomeDelay, kGoToHomeKey);
+    scheduleOnce([this](float) { leaveBoard(); }, kGoToHomeDelay, kGoToHomeKey);
+}
+
+void GameScene::leaveBoard() {
+    eng::UserDefault::getInstance().flush();
+    if (!isTutorialGame && boardSeconds > kCountedVisitSeconds) game->setFromGameScreen(true);
+    if (game->getIsFreemium() || game->getSessionAdTimer() > kHomeAdMinSessionSeconds)
+        game->setInterstitialPopupInHome(false);
+    const bool showsHomeAd = !skipHomeAd;
+    screens::goToHomeScreen();
+    if (showsHomeAd) PCShowFullscreenAd("home", true);
 }
 
 void GameScene::puzzleRestart() {
@@ -1662,9 +1692,11 @@ void GameScene::puzzleRestart() {
     grenade.fadeOut(kRestartFadeSeconds);
     if (eng::Label* score = hud.getScoreLabel()) score->runAction(eng::FadeTo::create(kRestartFadeSeconds, 0));
 
-    currentScore = 0;
-    hud.getScoreCounter().show(0);
-    unschedule(kScoreCountKey);
+    if (config.restartResetsScore) {
+        currentScore = 0;
+        hud.getScoreCounter().show(0);
+        unschedule(kScoreCountKey);
+    }
 
     scheduleOnce(
         [this](float) {
@@ -1703,7 +1735,7 @@ void GameScene::trackPowerUpUse(const char* event, int coins) {
     eng::ValueMap params;
     params["coins"] = eng::Value(coins);
     params["xp"] = eng::Value(game->getPlayerXp());
-    params["cohort"] = eng::Value(cohortText(game));
+    if (config.tracksCohort) params["cohort"] = eng::Value(cohortText(game));
     PCTrackEvent(event, game->valueMapToJSONString(params).c_str(), 1);
 }
 
@@ -1719,11 +1751,11 @@ void GameScene::diceToTrashAction(int boxNumber) {
             dice->runAction(eng::Spawn::create(eng::ScaleTo::create(kRefusedTrashScaleSeconds, trayDiceScale),
                                                eng::MoveTo::create(kRefusedTrashMoveSeconds, dice->getInitialPoint())));
         }
-        if (OutOfCoinDialog* dialog = OutOfCoinDialog::createDialog(this)) dialog->show();
+        offerCoins();
         return;
     }
     if (!isTutorialGame) {
-        game->setUserDataBoolForKey(keys::kTrashUsed, true);
+        if (config.recordsPowerUpUse) game->setUserDataBoolForKey(keys::kTrashUsed, true);
         game->deductCoinsCount(board::TrashCan::kPrice);
     }
     if (dice) {
@@ -1759,7 +1791,8 @@ void GameScene::diceToTrashAction(int boxNumber) {
 }
 
 void GameScene::diceToGrenadeAction(GameGridCell cell) {
-    if (!isTutorialGame && !isTapToClear) game->setUserDataBoolForKey(keys::kGrenadeUsed, true);
+    if (!isTutorialGame && !isTapToClear && config.recordsPowerUpUse)
+        game->setUserDataBoolForKey(keys::kGrenadeUsed, true);
     const eng::Color3B color = game->getDiceColor(cell.diceType, cell.diceLevel);
     if (DiceElement* dice = cell.dice) {
         stopWobbleOf(dice);
@@ -1782,6 +1815,10 @@ void GameScene::diceToGrenadeAction(GameGridCell cell) {
     }
     saveTheGameProgress();
     trackPowerUpUse("hint_grenade", game->getCoinsCount());
+}
+
+void GameScene::offerCoins() {
+    if (OutOfCoinDialog* dialog = OutOfCoinDialog::createDialog(this)) dialog->show();
 }
 
 void GameScene::playBoardSound(const std::string& file) { game->playSound(file); }

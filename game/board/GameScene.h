@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/RScene.h"
+#include "board/BoardConfig.h"
 #include "board/BoardGrid.h"
 #include "board/BoardHud.h"
 #include "board/BoardLayout.h"
@@ -103,15 +104,15 @@ public:
     /// Does nothing: every button goes through buttonTouchEvent.
     void handleClick(eng::Ref*) {}
     /// What the button with `tag` does when it is released.
-    void buttonAction(int tag);
+    virtual void buttonAction(int tag);
     /// One second more on the board.
     void gameTimerUpdate() { ++boardSeconds; }
     /// The menu's close: a reset records the score and starts a new game.
     void dialogCloseEvent(RDialog::D_EventType event);
     /// Starts a new game on the same board.
     void puzzleRestart();
-    /// Leaves the board for the home screen.
-    void exitAnimation();
+    /// Animates the board out, then leaves it (leaveBoard).
+    virtual void exitAnimation();
     void onBackButtonPressed() override;
     void onNewCustomEvent(std::string name) override;
 
@@ -124,7 +125,7 @@ public:
     void gameOverRecovery();
     /// Closes the panel on the overlay.
     void closeResultPanel();
-    /// Removes the saved-game file, if there is one.
+    /// Removes the saved-game file, if there is one (and the board keeps one).
     void deleteSavedGame();
 
     // Trash and grenade.
@@ -188,6 +189,7 @@ public:
     const board::ResultPanel& getResultPanel() const { return resultPanel; }
     /// The particle system of the last grenade blast, or null.
     eng::ParticleSystem* getLastBlast() const { return lastBlast.get(); }
+    const board::BoardConfig& getConfig() const { return config; }
 
     /// Schedule key of the chain check after a merge.
     static constexpr const char* kCheckingNextKey = "CheckingNext";
@@ -241,7 +243,6 @@ private:
     void restoreSavedGame(const board::SavedGame& saved, bool isTrayRestored[2], bool withCounters);
     void restartHandHintSoon();
     DiceElement* makeGridDice(int cellIndex, DICE_TYPE type, DICE_LEVEL level, bool showsDots);
-    void boardEntranceAnimation();
     void buildHud();
     void buildPowerUps();
     bool pickUpGrenade(const eng::Vec2& touchInBoard);
@@ -283,6 +284,29 @@ protected:
     /// Plays one of the board's sounds (when sound is on).
     virtual void playBoardSound(const std::string& file);
 
+    // What a board built on this machinery changes: its settings (set in its constructor) and
+    // these steps, which the endless board fills in.
+    /// Starts play once the board is built: the tutorial or the saved game, the visit's clock.
+    virtual void startSession();
+    /// Leaving the stage, after the touch listeners are gone: the score report and the last save.
+    virtual void onLeavingStage();
+    /// Where the board goes when its exit animation is over: the home screen.
+    virtual void leaveBoard();
+    /// Whether a die may be dropped on the grid now (the endless board always lets it).
+    virtual bool acceptsDrop() const { return true; }
+    /// One merge resolved: the dice of `type` and `level` merged (before the result rises).
+    virtual void onMergeResolved(DICE_TYPE type, DICE_LEVEL level) {}
+    /// The last tap of tap-to-clear has removed the overlay.
+    virtual void onTapToClearEnded() {}
+    /// Too few coins for the trash or the grenade: the out-of-coins dialog.
+    virtual void offerCoins();
+    /// The entrance of the grid, the tray, the HUD and the power-ups.
+    void boardEntranceAnimation();
+    /// Puts the board into tap-to-clear: the overlay and a count from 0.
+    void startTapToClear();
+
+    board::BoardConfig config;
+
 private:
     // Board fields.
     int gridColumns = board::kGridColumns;
@@ -298,6 +322,7 @@ private:
     float trayRightX = 0;
     float trayDiceScale = 1;
 
+protected:
     // Fields of the game session.
     float topBarOffset = 100;
     int currentScore = 0;
@@ -325,6 +350,7 @@ private:
     /// Set once the exit animation has begun: the board takes no more input.
     bool isLeaving = false;
 
+private:
     // Trash and grenade.
     float buttonScale = board::PowerUpControl::kButtonScale;
     bool isDiceOverTrash = false;

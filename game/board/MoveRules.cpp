@@ -80,21 +80,36 @@ MoveOutcome playDiceAt(BoardState& board, int box, int cellIndex) {
     held = draw(board, false, DICE_TYPE_NONE, DICE_LEVEL_NONE);
     board.xp = saturatingAdd(board.xp, 1);
     board.moves = saturatingAdd(board.moves, 1);
+    resolveChain(board.cells, cellIndex, std::move(step), outcome);
+    if (outcome.gain.points > 0) board.score = saturatingAdd(board.score, outcome.gain.points);
+    board.isFull = countEmptyCells(board.cells) == 0;
+    return outcome;
+}
+
+void resolveChain(GridCells& cells, int cellIndex, std::optional<MergeStep> step, MoveOutcome& outcome) {
     while (step) {
         outcome.mergeScores.push_back(step->points);
-        applyRaise(board.cells, *step);
+        outcome.mergedDice.push_back({step->type, step->fromLevel});
+        applyRaise(cells, *step);
         if (step->toLevel > outcome.highestMade || outcome.highestMade == DICE_LEVEL_NONE)
             outcome.highestMade = step->toLevel;
         if (step->isBlast) {
             ++outcome.sevensBlasted;
             break;
         }
-        step = findMerge(board.cells, cellIndex);
-        if (step) takeMergedDiceOff(board.cells, *step);
+        step = findMerge(cells, cellIndex);
+        if (step) takeMergedDiceOff(cells, *step);
     }
     outcome.gain = moveGain(outcome.mergeScores);
-    if (outcome.gain.points > 0) board.score = saturatingAdd(board.score, outcome.gain.points);
-    board.isFull = countEmptyCells(board.cells) == 0;
+}
+
+MoveOutcome previewDrop(GridCells cells, int cellIndex, DrawnDice dice) {
+    MoveOutcome outcome;
+    if (!placeDiceOnCell(cells, cellIndex, dice.type, dice.level)) return outcome;
+    outcome.isPlayed = true;
+    std::optional<MergeStep> step = findMerge(cells, cellIndex);
+    if (step) takeMergedDiceOff(cells, *step);
+    resolveChain(cells, cellIndex, std::move(step), outcome);
     return outcome;
 }
 

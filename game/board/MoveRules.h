@@ -60,6 +60,8 @@ struct MoveOutcome {
     bool isPlayed = false;
     /// The points of each merge, in order, and what they add up to.
     std::vector<int> mergeScores;
+    /// The kind and value of the dice of each merge, in order (before the result rises).
+    std::vector<DrawnDice> mergedDice;
     MoveGain gain;
     /// Sevens blown away by this move.
     int sevensBlasted = 0;
@@ -73,6 +75,12 @@ void drawTray(BoardState& board);
 /// Places tray die `box` (1 or 2) on `cellIndex` and resolves the whole move: merges, chains, a
 /// seven blast, the score, the experience point, the new tray die and whether the grid is full.
 MoveOutcome playDiceAt(BoardState& board, int box, int cellIndex);
+/// Follows the merge `step` found on `cellIndex` (its dice already taken off) and the chain after
+/// it to the end, writing each merge into `outcome`; nothing when there is no step.
+void resolveChain(GridCells& cells, int cellIndex, std::optional<MergeStep> step, MoveOutcome& outcome);
+/// What dropping a die of `dice` on the empty cell `cellIndex` would merge and score, without
+/// drawing a new tray die (a player weighing a move); not played when the cell is taken.
+MoveOutcome previewDrop(GridCells cells, int cellIndex, DrawnDice dice);
 /// Throws tray die `box` away for `price` coins and draws a new one steered away from it.
 MoveOutcome trashDice(BoardState& board, int box, int price);
 /// Blows the die on `cellIndex` away for `price` coins.

@@ -112,8 +112,14 @@ bool RecordingGameScene::checkGameOverCondition() {
 
 void BoardFixture::SetUp() { startBoard(); }
 
+GameScene* BoardFixture::createBoard() {
+    scene = RecordingGameScene::create();
+    return scene;
+}
+
 void BoardFixture::startBoard() {
     scene = nullptr;
+    board = nullptr;
     stage.reset();
     stage = std::make_unique<eng::HeadlessStage>(frame);
     host = std::make_shared<eng::jni::RecordingJniBackend>();
@@ -125,18 +131,21 @@ void BoardFixture::startBoard() {
     // Every board starts fresh unless the test keeps the last board's saved game to restore it.
     if (!keepsSavedGame) board::SavedGameFile().remove();
     eng::random::seed(kSeed);
-    scene = RecordingGameScene::create();
-    ASSERT_NE(scene, nullptr);
-    stage->run(scene);
+    board = createBoard();
+    ASSERT_NE(board, nullptr);
+    stage->run(board);
     stage->advance(1.5);
-    scene->sounds.clear();
-    scene->moveChecks = 0;
+    if (scene) {
+        scene->sounds.clear();
+        scene->moveChecks = 0;
+    }
     startCalls = host->getCalls();
     host->clearCalls();
 }
 
 void BoardFixture::TearDown() {
     scene = nullptr;
+    board = nullptr;
     stage.reset();
     if (profile) {
         RGame::destroyInstance();
@@ -151,31 +160,31 @@ void BoardFixture::TearDown() {
 }
 
 void BoardFixture::setTray(int box, DICE_TYPE type, DICE_LEVEL level) {
-    DiceElement* dice = scene->getTrayDice(box);
+    DiceElement* dice = board->getTrayDice(box);
     dice->setDiceType(type);
     dice->setDiceLevel(level);
     dice->showAllDots(false);
 }
 
 void BoardFixture::put(int cellIndex, DICE_LEVEL level, DICE_TYPE type) {
-    ASSERT_NE(scene->putDiceOnCell(cellIndex, type, level), nullptr) << cellIndex;
+    ASSERT_NE(board->putDiceOnCell(cellIndex, type, level), nullptr) << cellIndex;
 }
 
 eng::Vec2 BoardFixture::cellInWorld(int cellIndex) const {
-    return scene->getGridLayer()->convertToWorldSpace(cell(cellIndex).midPoint);
+    return board->getGridLayer()->convertToWorldSpace(cell(cellIndex).midPoint);
 }
 
 void BoardFixture::pickUp(int box) {
-    DiceElement* dice = scene->getTrayDice(box);
-    finger = scene->getBoardLayer()->convertToWorldSpace(dice->getPosition());
+    DiceElement* dice = board->getTrayDice(box);
+    finger = board->getBoardLayer()->convertToWorldSpace(dice->getPosition());
     stage->touchDown(finger);
     stage->advance(0.25);
 }
 
 void BoardFixture::moveHeldTo(const eng::Vec2& world) {
-    DiceElement* held = scene->getHeldDice();
+    DiceElement* held = board->getHeldDice();
     ASSERT_NE(held, nullptr);
-    const eng::Vec2 at = scene->getBoardLayer()->convertToWorldSpace(held->getPosition());
+    const eng::Vec2 at = board->getBoardLayer()->convertToWorldSpace(held->getPosition());
     finger = finger + (world - at) / 1.01f;
     stage->touchMove(finger);
 }
@@ -192,16 +201,16 @@ bool BoardFixture::played(const std::string& file) const {
 
 std::vector<DiceElement*> BoardFixture::standingDice() const {
     std::vector<DiceElement*> dice;
-    for (eng::Node* child : scene->getGridLayer()->getChildren()) {
+    for (eng::Node* child : board->getGridLayer()->getChildren()) {
         auto* die = dynamic_cast<DiceElement*>(child);
-        if (die && die != scene->getPreviewDice()) dice.push_back(die);
+        if (die && die != board->getPreviewDice()) dice.push_back(die);
     }
     return dice;
 }
 
 void BoardFixture::expectRecordsAgreeWithDice() const {
     std::set<const DiceElement*> referenced;
-    for (const auto& [index, record] : scene->getGridCells()) {
+    for (const auto& [index, record] : board->getGridCells()) {
         SCOPED_TRACE("cell " + std::to_string(index));
         EXPECT_EQ(record.tag, index);
         EXPECT_EQ(record.isAllocated, record.dice != nullptr);
@@ -210,7 +219,7 @@ void BoardFixture::expectRecordsAgreeWithDice() const {
             continue;
         }
         EXPECT_TRUE(referenced.insert(record.dice).second) << "a die stands on two cells";
-        EXPECT_EQ(record.dice->getParent(), scene->getGridLayer());
+        EXPECT_EQ(record.dice->getParent(), board->getGridLayer());
         EXPECT_EQ(record.dice->getTag(), index);
         EXPECT_EQ(record.dice->getDiceType(), record.diceType);
         EXPECT_EQ(record.dice->getDiceLevel(), record.diceLevel);

@@ -50,6 +50,8 @@ protected:
     void TearDown() override;
     /// Throws the board away and builds a new one from the fixture's seed.
     void startBoard();
+    /// Makes the board scene startBoard runs: a recording endless board (also kept in `scene`).
+    virtual GameScene* createBoard();
 
     /// Gives tray die `box` (1 or 2) the kind and value.
     void setTray(int box, DICE_TYPE type, DICE_LEVEL level);
@@ -64,7 +66,7 @@ protected:
     /// Picks up tray die `box`, drags it onto cell `cellIndex` and lets go.
     void dropOn(int box, int cellIndex);
     /// The cell record.
-    const GameGridCell& cell(int cellIndex) const { return scene->getGridCells().at(cellIndex); }
+    const GameGridCell& cell(int cellIndex) const { return board->getGridCells().at(cellIndex); }
     /// Whether a sound was asked for.
     bool played(const std::string& file) const;
     /// Checks that every record agrees with the dice standing on the grid.
@@ -89,6 +91,8 @@ protected:
     /// The board runs the tutorial (the player is new); off: a player who has done it.
     bool startsTutorial = false;
     std::unique_ptr<eng::testing::ScratchFolder> profile;
+    /// The running board, and the same as a recording endless board when it is one.
+    GameScene* board = nullptr;
     RecordingGameScene* scene = nullptr;
     eng::Vec2 finger;
 };

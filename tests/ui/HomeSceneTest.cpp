@@ -9,6 +9,7 @@
 #include "app/RDialog.h"
 #include "board/GameScene.h"
 #include "challenges/ChallengeManager.h"
+#include "challenges/QuestListScene.h"
 #include "core/StoredKeys.h"
 #include "eng/Button.h"
 #include "eng/Director.h"
@@ -17,7 +18,6 @@
 #include "ui/MenuDialog.h"
 #include "ui/PopUpMessage.h"
 #include "ui/CreditScene.h"
-#include "ui/StandInScene.h"
 
 namespace {
 
@@ -412,8 +412,8 @@ TEST_F(HomeSceneTest, EveryButtonDoesWhatItSays) {
         {"challengesTab", [] {}, 0.4 + kAt,
          [this] {
              EXPECT_EQ(game()->getUserDataIntForKey(keys::kUnlockedChallengesOld, 0), 10);
-             EXPECT_NE(dynamic_cast<StandInScene*>(eng::Director::getInstance()->getRunningScene()), nullptr)
-                 << "the challenge list's place";
+             EXPECT_NE(dynamic_cast<QuestListScene*>(eng::Director::getInstance()->getRunningScene()), nullptr)
+                 << "the challenge list";
          }},
         {"themeButton", [] {}, kAt,
          [this] {

@@ -1,0 +1,175 @@
+// Pictures of the challenges for a person to look at: the challenge board with each kind of limit
+// and goal, its completed, failed and exit dialogs, and the challenge list with rows to play and
+// to claim, in any theme and on any screen shape.
+//
+//   challenge_screens --theme dark --size 1080x2340 --scene moves --out /tmp/challenge
+//
+// writes /tmp/challenge-<scene>-<moment>.png at the moments the scene names.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "HostSimulator.h"
+#include "app/GameApplication.h"
+#include "app/Screens.h"
+#include "challenges/ChallengeGameScene.h"
+#include "challenges/ChallengeManager.h"
+#include "challenges/QuestListScene.h"
+#include "core/RGame.h"
+#include "eng/DesktopWindow.h"
+#include "eng/Director.h"
+#include "eng/FileUtils.h"
+#include "eng/JniHelper.h"
+#include "eng/Random.h"
+#include "eng/UserDefault.h"
+
+namespace {
+
+struct Moment {
+    double time;
+    const char* name;
+};
+
+struct Options {
+    GAME_THEME theme = GAME_THEME_WOOD;
+    int width = 1080;
+    int height = 1920;
+    std::string scene = "moves";
+    std::string out = "/tmp/challenge";
+};
+
+const char* const kScenes = "moves|time|merge|combos|none|completed|claimed|failed|offer-ended|exit|list|empty";
+
+void usage() {
+    std::fprintf(stderr, "challenge_screens [--theme dark|white|wood] [--size WxH] [--scene %s] [--out PREFIX]\n",
+                 kScenes);
+}
+
+bool parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (!value) return false;
+        ++i;
+        if (arg == "--theme") {
+            const std::string theme = value;
+            options.theme = theme == "dark" ? GAME_THEME_DARK : theme == "white" ? GAME_THEME_WHITE : GAME_THEME_WOOD;
+        } else if (arg == "--size") {
+            if (std::sscanf(value, "%dx%d", &options.width, &options.height) != 2) return false;
+        } else if (arg == "--scene") {
+            options.scene = value;
+        } else if (arg == "--out") {
+            options.out = value;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The board's entrance is over by then.
+constexpr double kSettled = 1.5;
+
+std::vector<Moment> momentsOf(const std::string& name) {
+    if (name == "moves" || name == "merge" || name == "combos" || name == "none") return {{kSettled, "settled"}};
+    if (name == "time") return {{kSettled, "settled"}, {kSettled + 2.05, "two-seconds-on"}};
+    if (name == "completed" || name == "exit") return {{kSettled + 0.8, "open"}};
+    if (name == "claimed") return {{kSettled + 1.3, "claiming"}};
+    if (name == "failed") return {{kSettled + 0.8, "open"}, {kSettled + 3.0, "counting-down"}};
+    if (name == "offer-ended") return {{kSettled + 6.5, "exit-shown"}};
+    if (name == "list" || name == "empty") return {{0.8, "settled"}};
+    return {};
+}
+
+// The shipped catalogue's challenges by kind of limit and goal.
+int challengeOf(const std::string& name) {
+    if (name == "time") return 3;
+    if (name == "merge") return 9;
+    if (name == "combos") return 4;
+    return 1;
+}
+
+// Dice on the board so that it looks played.
+void putSomeDice(ChallengeGameScene* board) {
+    const int cells[] = {0, 1, 7, 8, 13, 20, 26, 27};
+    const DICE_LEVEL levels[] = {DICE_LEVEL_ONE,  DICE_LEVEL_TWO, DICE_LEVEL_THREE, DICE_LEVEL_ONE,
+                                 DICE_LEVEL_FOUR, DICE_LEVEL_TWO, DICE_LEVEL_FIVE,  DICE_LEVEL_THREE};
+    for (int i = 0; i < 8; ++i) board->putDiceOnCell(cells[i], i % 3 ? DICE_TYPE_COLORED : DICE_TYPE_PLAIN, levels[i]);
+}
+
+eng::Scene* firstScene(const Options& options) {
+    ChallengeManager* manager = ChallengeManager::getInstance();
+    const std::string& name = options.scene;
+    if (name == "list") {
+        manager->setCompletedChallengeAt(2);
+        manager->setCompletedChallengeAt(5);
+        return QuestListScene::createScene();
+    }
+    if (name == "empty") {
+        for (int idx = 1; idx <= 10; ++idx) manager->setRedeemChallengeAt(idx);
+        return QuestListScene::createScene();
+    }
+    ChallengeGameScene* board = ChallengeGameScene::createScene(name == "none" ? 1000 : challengeOf(name));
+    if (!board) return nullptr;
+    putSomeDice(board);
+    const auto at = static_cast<float>(kSettled);
+    if (name == "completed" || name == "claimed")
+        board->scheduleOnce([board](float) { board->challengeCompletedDialog(); }, at, "screensDialog");
+    if (name == "claimed")
+        board->scheduleOnce([board](float) { board->getPanel()->press("Claim"); }, at + 0.9f, "screensClaim");
+    if (name == "failed" || name == "offer-ended")
+        board->scheduleOnce([board](float) { board->challengeFailedDialog(); }, at, "screensDialog");
+    if (name == "exit") board->scheduleOnce([board](float) { board->onBackButtonPressed(); }, at, "screensDialog");
+    return board;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse(argc, argv, options)) {
+        usage();
+        return 2;
+    }
+    if (const char* resources = std::getenv("PIP_RESOURCES_DIR"))
+        eng::FileUtils::getInstance().addSearchPath(resources);
+    const std::string data = "/tmp/challenge-screens-data/" + options.scene + "/";
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    eng::FileUtils::getInstance().setWritablePath(data);
+    eng::UserDefault::getInstance().setFilePath(data + "UserDefault.xml");
+    eng::random::seed(11);
+    std::string error;
+    if (!desktop::installHostSimulator({"log=off", "banner-delay=0"}, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+
+    eng::WindowConfig config;
+    config.width = options.width;
+    config.height = options.height;
+    config.usesFixedTimeStep = true;
+    config.hasVsync = false;
+    for (const Moment& m : momentsOf(options.scene))
+        config.screenshots.push_back({m.time, options.out + "-" + options.scene + "-" + m.name + ".png"});
+    if (config.screenshots.empty()) {
+        usage();
+        return 2;
+    }
+
+    GameApplication app;
+    app.setFirstSceneFactory([&]() -> eng::Scene* {
+        RGame* game = RGame::getInstance();
+        while (game->getThemeId() != options.theme) game->updateThemeId(GAME_THEME_DARK);
+        game->setSoundEnabled(false);
+        game->setPlayerXp(54);
+        screens::prepareWithoutSplash();
+        return firstScene(options);
+    });
+    const int status = eng::runDesktop(config);
+    eng::Director::getInstance()->reset();
+    eng::jni::JniHelper::setBackend(nullptr);
+    return status;
+}
