@@ -7,6 +7,7 @@
 //   board_screens --theme wood --size 1080x2340 --scene merge --out /tmp/board
 //
 // writes /tmp/board-<scene>-<moment>.png at the moments the scene names.
+#include "../../pictures/PictureTool.h"
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -27,51 +28,14 @@
 
 namespace {
 
+using pictures::Moment;
+using pictures::Options;
+
 constexpr const char* kSheets[] = {"scale-assets-1.plist", "game-assets-1.plist"};
 // The board's entrance is over by then.
 constexpr double kSettled = 1.5;
 
-struct Moment {
-    double time;
-    const char* name;
-};
-
-struct Options {
-    GAME_THEME theme = GAME_THEME_WOOD;
-    int width = 1080;
-    int height = 1920;
-    std::string scene = "faces";
-    std::string out = "/tmp/board";
-};
-
-void usage() {
-    std::fprintf(stderr,
-                 "board_screens [--theme dark|white|wood] [--size WxH] [--scene faces|merge|shine|drag|chain|combo|"
-                 "trash|grenade|gameover|gameover-level|levelup-bonus|levelup-ranking|taptoclear|exit|tutorialend]"
-                 " [--out PREFIX]\n");
-}
-
-bool parse(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (!value) return false;
-        ++i;
-        if (arg == "--theme") {
-            const std::string theme = value;
-            options.theme = theme == "dark" ? GAME_THEME_DARK : theme == "white" ? GAME_THEME_WHITE : GAME_THEME_WOOD;
-        } else if (arg == "--size") {
-            if (std::sscanf(value, "%dx%d", &options.width, &options.height) != 2) return false;
-        } else if (arg == "--scene") {
-            options.scene = value;
-        } else if (arg == "--out") {
-            options.out = value;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
+void usage() { pictures::usage("board_screens", "faces|merge|shine|drag|chain|combo|trash|grenade|gameover|gameover-level|levelup-bonus|levelup-ranking|taptoclear|exit|tutorialend"); }
 
 // Every value of both kinds, sevens included, with no three equal dice touching.
 void putEveryDie(GameScene* scene) {
@@ -271,8 +235,8 @@ std::vector<Moment> momentsOf(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!parse(argc, argv, options)) {
+    Options options{GAME_THEME_WOOD, 1080, 1920, "faces", "/tmp/board"};
+    if (!pictures::parse(argc, argv, options)) {
         usage();
         return 2;
     }

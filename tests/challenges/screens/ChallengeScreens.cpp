@@ -5,6 +5,7 @@
 //   challenge_screens --theme dark --size 1080x2340 --scene moves --out /tmp/challenge
 //
 // writes /tmp/challenge-<scene>-<moment>.png at the moments the scene names.
+#include "../../pictures/PictureTool.h"
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,47 +28,12 @@
 
 namespace {
 
-struct Moment {
-    double time;
-    const char* name;
-};
-
-struct Options {
-    GAME_THEME theme = GAME_THEME_WOOD;
-    int width = 1080;
-    int height = 1920;
-    std::string scene = "moves";
-    std::string out = "/tmp/challenge";
-};
+using pictures::Moment;
+using pictures::Options;
 
 const char* const kScenes = "moves|time|merge|combos|none|completed|claimed|failed|offer-ended|exit|list|empty";
 
-void usage() {
-    std::fprintf(stderr, "challenge_screens [--theme dark|white|wood] [--size WxH] [--scene %s] [--out PREFIX]\n",
-                 kScenes);
-}
-
-bool parse(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (!value) return false;
-        ++i;
-        if (arg == "--theme") {
-            const std::string theme = value;
-            options.theme = theme == "dark" ? GAME_THEME_DARK : theme == "white" ? GAME_THEME_WHITE : GAME_THEME_WOOD;
-        } else if (arg == "--size") {
-            if (std::sscanf(value, "%dx%d", &options.width, &options.height) != 2) return false;
-        } else if (arg == "--scene") {
-            options.scene = value;
-        } else if (arg == "--out") {
-            options.out = value;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
+void usage() { pictures::usage("challenge_screens", kScenes); }
 
 // The board's entrance is over by then.
 constexpr double kSettled = 1.5;
@@ -128,8 +94,8 @@ eng::Scene* firstScene(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!parse(argc, argv, options)) {
+    Options options{GAME_THEME_WOOD, 1080, 1920, "moves", "/tmp/challenge"};
+    if (!pictures::parse(argc, argv, options)) {
         usage();
         return 2;
     }

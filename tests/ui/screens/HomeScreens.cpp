@@ -7,6 +7,7 @@
 //   home_screens --theme dark --size 1080x2340 --scene entrance --out /tmp/home
 //
 // writes /tmp/home-<scene>-<moment>.png at the moments the scene names.
+#include "../../pictures/PictureTool.h"
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -35,48 +36,10 @@
 
 namespace {
 
-struct Moment {
-    double time;
-    const char* name;
-};
+using pictures::Moment;
+using pictures::Options;
 
-struct Options {
-    GAME_THEME theme = GAME_THEME_WOOD;
-    int width = 1080;
-    int height = 1920;
-    std::string scene = "entrance";
-    std::string out = "/tmp/home";
-};
-
-void usage() {
-    std::fprintf(stderr,
-                 "home_screens [--theme dark|white|wood] [--size WxH]"
-                 " [--scene entrance|bonus|level|store|menu|exit|page|leaving|prompt-rate|prompt-video|"
-                 "prompt-pending|prompt-gift|prompt-interstitial|menu-board|outofcoins|score|stacked|credits]"
-                 " [--out PREFIX]\n");
-}
-
-bool parse(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (!value) return false;
-        ++i;
-        if (arg == "--theme") {
-            const std::string theme = value;
-            options.theme = theme == "dark" ? GAME_THEME_DARK : theme == "white" ? GAME_THEME_WHITE : GAME_THEME_WOOD;
-        } else if (arg == "--size") {
-            if (std::sscanf(value, "%dx%d", &options.width, &options.height) != 2) return false;
-        } else if (arg == "--scene") {
-            options.scene = value;
-        } else if (arg == "--out") {
-            options.out = value;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
+void usage() { pictures::usage("home_screens", "entrance|bonus|level|store|menu|exit|page|leaving|prompt-rate|prompt-video|prompt-pending|prompt-gift|prompt-interstitial|menu-board|outofcoins|score|stacked|credits"); }
 
 // The entrance is over by then.
 constexpr double kSettled = 2.5;
@@ -160,8 +123,8 @@ void pressLater(HomeScene* home, int tag, float time) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!parse(argc, argv, options)) {
+    Options options{GAME_THEME_WOOD, 1080, 1920, "entrance", "/tmp/home"};
+    if (!pictures::parse(argc, argv, options)) {
         usage();
         return 2;
     }
