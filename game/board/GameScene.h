@@ -16,6 +16,7 @@
 #include "board/GrenadeControl.h"
 #include "board/MergeSearch.h"
 #include "board/MoveRules.h"
+#include "board/ReplayRecorder.h"
 #include "board/SavedGameFile.h"
 #include "board/TapToClearOverlay.h"
 #include "board/TrashCan.h"
@@ -172,6 +173,8 @@ public:
     const board::TapToClearOverlay& getTapToClearOverlay() const { return tapToClear; }
     /// The particle system of the last grenade blast, or null.
     eng::ParticleSystem* getLastBlast() const { return lastBlast.get(); }
+    /// The recording of the game on this board.
+    const board::ReplayRecorder& getReplayRecorder() const { return replay; }
 
     /// Schedule key of the chain check after a merge.
     static constexpr const char* kCheckingNextKey = "CheckingNext";
@@ -328,6 +331,7 @@ private:
     std::vector<int> mergeScores;
 
     board::SavedGameFile savedGame;
+    board::ReplayRecorder replay;
     board::BoardHud hud;
     board::TrashCan trash;
     board::GrenadeControl grenade;
