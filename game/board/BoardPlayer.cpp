@@ -17,16 +17,6 @@ constexpr int kTouchId = 0;
 /// held die where it is meant to go whatever the drag's factor.
 constexpr int kAimingMoves = 3;
 
-std::string moveName(const BoardMove& move) {
-    switch (move.kind) {
-        case BoardMove::Kind::PLACE: return "place " + std::to_string(move.box) + " " + std::to_string(move.cellIndex);
-        case BoardMove::Kind::TRASH: return "trash " + std::to_string(move.box);
-        case BoardMove::Kind::GRENADE: return "grenade " + std::to_string(move.cellIndex);
-        case BoardMove::Kind::CLEAR: return "clear " + std::to_string(move.cellIndex);
-    }
-    return {};
-}
-
 /// How long before its recorded time the finger lets go: a thrown die is redrawn (and recorded)
 /// only when it is back from the trash.
 double releaseLead(const BoardMove& move) {
@@ -56,7 +46,7 @@ int BoardPlayer::recordedMoves() const { return static_cast<int>(scene->getRepla
 void BoardPlayer::stop(const std::string& why) {
     if (phase == Phase::HOLDING || phase == Phase::TAPPING) eng::Director::getInstance()->dispatchTouch(eng::EventTouch::Phase::CANCELLED, kTouchId, finger);
     const int line = moves.empty() ? 0 : moves.front().line;
-    const std::string what = moves.empty() ? std::string() : moveName(moves.front().move) + ": ";
+    const std::string what = moves.empty() ? std::string() : moveText(moves.front().move) + ": ";
     problem = ReplayError{line, what + why};
     moves.clear();
     phase = Phase::READY;

@@ -278,6 +278,16 @@ std::string gridText(const GridCells& cells) {
     return text;
 }
 
+std::string moveText(const BoardMove& move) {
+    switch (move.kind) {
+        case BoardMove::Kind::PLACE: return "place " + std::to_string(move.box) + " " + std::to_string(move.cellIndex);
+        case BoardMove::Kind::TRASH: return "trash " + std::to_string(move.box);
+        case BoardMove::Kind::GRENADE: return "grenade " + std::to_string(move.cellIndex);
+        case BoardMove::Kind::CLEAR: return "clear " + std::to_string(move.cellIndex);
+    }
+    return {};
+}
+
 std::string formatReplay(const Replay& replay) {
     const BoardState& start = replay.start;
     std::string text = "pipstacks-replay 1\n";
@@ -289,13 +299,7 @@ std::string formatReplay(const Replay& replay) {
     text += "moves " + std::to_string(start.moves) + "\n";
     text += std::string("last-chance ") + (start.isLastChanceAvailable ? "yes" : "no") + "\n";
     for (const ReplayMove& move : replay.moves) {
-        const BoardMove& m = move.move;
-        switch (m.kind) {
-            case BoardMove::Kind::PLACE: text += "place " + std::to_string(m.box) + " " + std::to_string(m.cellIndex); break;
-            case BoardMove::Kind::TRASH: text += "trash " + std::to_string(m.box); break;
-            case BoardMove::Kind::GRENADE: text += "grenade " + std::to_string(m.cellIndex); break;
-            case BoardMove::Kind::CLEAR: text += "clear " + std::to_string(m.cellIndex); break;
-        }
+        text += moveText(move.move);
         if (move.time) text += " " + timeText(*move.time);
         text += "\n";
     }
@@ -334,6 +338,8 @@ std::string boardDifference(const BoardState& expected, const BoardState& actual
         if (expected.moves != actual.moves)
             add(std::to_string(actual.moves) + " dice placed, not " + std::to_string(expected.moves));
         if (expected.isFull != actual.isFull) add(actual.isFull ? "the game is over early" : "the game is not over");
+        if (expected.isLastChanceAvailable != actual.isLastChanceAvailable)
+            add(actual.isLastChanceAvailable ? "the continue is still to come" : "the continue is spent");
         if (expected.tapToClearLeft != actual.tapToClearLeft)
             add(std::to_string(actual.tapToClearLeft) + " taps to clear left, not " + std::to_string(expected.tapToClearLeft));
     }

@@ -67,13 +67,15 @@ std::string formatReplay(const Replay& replay);
 /// Safe on any input.
 std::optional<Replay> parseReplay(std::string_view text, ReplayError& error);
 
+/// A move as a replay line writes it, without its time: "place 1 14", "trash 2", "grenade 20", "clear 9".
+std::string moveText(const BoardMove& move);
 /// The 36 characters of a grid, cell 0 first.
 std::string gridText(const GridCells& cells);
 /// The character of a die (`DICE_TYPE_NONE` gives '.').
 char diceChar(DICE_TYPE type, DICE_LEVEL level);
 
-/// Where two boards differ in grid, tray and score (and in coins and dice placed when
-/// `withCounters`), in words; empty when they agree.
+/// Where two boards differ in grid, tray and score (and, with `withCounters`, in coins, dice
+/// placed, the end of the game, the continue and its taps), in words; empty when they agree.
 std::string boardDifference(const BoardState& expected, const BoardState& actual, bool withCounters);
 
 }  // namespace board

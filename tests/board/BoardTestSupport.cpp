@@ -24,7 +24,6 @@ namespace board_test {
 namespace {
 
 constexpr float kContentScale = 1.35f;
-constexpr std::uint32_t kSeed = 20261223;
 constexpr int kThemeImageCount = 31;
 
 struct FramePicture {
@@ -117,7 +116,7 @@ void BoardFixture::startBoard() {
     prepareGame(theme, profile ? profile->folder() : std::string());
     // Every board starts fresh unless the test keeps the last board's saved game to restore it.
     if (!keepsSavedGame) board::SavedGameFile().remove();
-    eng::random::seed(kSeed);
+    eng::random::seed(boardSeed);
     scene = RecordingGameScene::create();
     ASSERT_NE(scene, nullptr);
     stage->run(scene);

@@ -82,6 +82,8 @@ protected:
     std::shared_ptr<eng::jni::RecordingJniBackend> host;
     /// The host calls the board made while it started (the host's record starts empty after it).
     std::vector<eng::jni::StaticCall> startCalls;
+    /// The seed of the shared random engine when the board is built.
+    std::uint32_t boardSeed = 20261223;
     /// Each test on a profile of its own (a fresh game object and settings).
     bool usesFreshProfile = false;
     /// The next startBoard() restores the saved game the last board left (off: a fresh game).
