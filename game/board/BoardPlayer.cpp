@@ -98,6 +98,7 @@ void BoardPlayer::update() {
                 return;
             }
             if (std::optional<std::string> why = refusal(next.move)) return stop(*why);
+            if (!isCellShown(next.move)) return;
             begin(next);
             return;
         }
@@ -140,6 +141,13 @@ void BoardPlayer::begin(const ReplayMove& move) {
     }
     phaseStart = now();
     eng::Director::getInstance()->dispatchTouch(eng::EventTouch::Phase::BEGAN, kTouchId, finger);
+}
+
+bool BoardPlayer::isCellShown(const BoardMove& move) const {
+    // The cells grow in with the board's entrance; a die dropped on a cell not yet shown goes back.
+    if (move.kind != BoardMove::Kind::PLACE && move.kind != BoardMove::Kind::GRENADE) return true;
+    const eng::Sprite* cell = scene->getCellSprite(move.cellIndex);
+    return cell && cell->getBoundingBox().size.width >= kCellPitch / 2;
 }
 
 eng::Vec2 BoardPlayer::targetOf(const BoardMove& move) const {

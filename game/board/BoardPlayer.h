@@ -48,6 +48,7 @@ private:
     void finish();
     void stop(const std::string& why);
     std::optional<std::string> refusal(const BoardMove& move) const;
+    bool isCellShown(const BoardMove& move) const;
     eng::Vec2 targetOf(const BoardMove& move) const;
     eng::Vec2 heldPoint() const;
     double boardTime() const;

@@ -1,5 +1,6 @@
 #include "board/Replay.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -48,7 +49,7 @@ std::optional<double> seconds(std::string_view text) {
 }
 
 std::optional<DrawnDice> diceOf(char c) {
-    if (c >= '1' && c <= '7') return DrawnDice{DICE_TYPE_COLORED, static_cast<DICE_LEVEL>(c - '0')};
+    if (c >= '1' && c <= '6') return DrawnDice{DICE_TYPE_COLORED, static_cast<DICE_LEVEL>(c - '0')};
     if (c >= 'a' && c <= 'g') return DrawnDice{DICE_TYPE_PLAIN, static_cast<DICE_LEVEL>(c - 'a' + 1)};
     return std::nullopt;
 }
@@ -152,6 +153,9 @@ private:
 
     std::string readStart(const std::vector<std::string_view>& words, std::string_view line) {
         const std::string_view key = words[0];
+        constexpr std::string_view kKeys[] = {"seed", "difficulty", "board", "tray", "score", "moves", "last-chance"};
+        if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
+            return "the game knows no " + quoted(key) + " line";
         if (words.size() != 2) return "\"" + std::string(key) + "\" takes one value: " + quoted(line);
         const std::string_view value = words[1];
         auto once = [&](bool& seen) {
@@ -172,13 +176,13 @@ private:
         if (key == "board") {
             if (!once(hasBoard)) return "the board is given twice";
             std::optional<GridCells> cells = gridOf(value);
-            if (!cells) return "the board is 36 dice (. 1-7 a-g), not " + quoted(value);
+            if (!cells) return "the board is 36 dice (. 1-6 a-g), not " + quoted(value);
             replay.start.cells = std::move(*cells);
             return {};
         }
         if (key == "tray") {
             if (!once(hasTray)) return "the tray is given twice";
-            return trayOf(value, replay.start.tray) ? "" : "the tray is two dice (1-7 a-g), not " + quoted(value);
+            return trayOf(value, replay.start.tray) ? "" : "the tray is two dice (1-6 a-g), not " + quoted(value);
         }
         if (key == "score" || key == "moves") {
             if (!once(key == "score" ? hasScore : hasMoves)) return "\"" + std::string(key) + "\" is given twice";
@@ -193,7 +197,7 @@ private:
             replay.start.isLastChanceAvailable = value == "yes";
             return {};
         }
-        return "the game knows no " + quoted(key) + " line";
+        return {};
     }
 
     std::string readMove(const std::vector<std::string_view>& words, std::string_view line) {
@@ -266,7 +270,9 @@ std::string ReplayError::describe() const {
 
 char diceChar(DICE_TYPE type, DICE_LEVEL level) {
     if (level < DICE_LEVEL_ONE || level > DICE_LEVEL_SEVEN) return kNoDice;
-    if (type == DICE_TYPE_COLORED) return static_cast<char>('0' + level);
+    // A seven is always plain.
+    if (type == DICE_TYPE_COLORED && level != DICE_LEVEL_SEVEN) return static_cast<char>('0' + level);
+    if (type == DICE_TYPE_COLORED) return 'g';
     if (type == DICE_TYPE_PLAIN) return static_cast<char>('a' + level - 1);
     return kNoDice;
 }

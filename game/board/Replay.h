@@ -16,8 +16,8 @@
 //   clear 9 30.125           after the continue, the die of cell 9 tapped away
 //   end .....                the board when the moves had settled: grid, tray, score
 //
-// A die is one character: '.' no die, '1' … '7' a coloured die of that value, 'a' … 'g' a plain
-// one (a is 1, g is the seven). Blank lines and lines starting with '#' are ignored; the time of
+// A die is one character: '.' no die, '1' … '6' a coloured die of that value, 'a' … 'g' a plain
+// one (a is 1, g is the seven, which is always plain). Blank lines and lines starting with '#' are ignored; the time of
 // a move may be left out (the move then comes as soon as the board has settled).
 #include <cstdint>
 #include <optional>

@@ -119,6 +119,7 @@ void BoardFixture::startBoard() {
     eng::random::seed(boardSeed);
     scene = RecordingGameScene::create();
     ASSERT_NE(scene, nullptr);
+    if (onBoardBuilt) onBoardBuilt(scene);
     stage->run(scene);
     stage->advance(1.5);
     scene->sounds.clear();

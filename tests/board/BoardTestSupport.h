@@ -3,6 +3,7 @@
 // profile, a board scene that records its sounds and the ends of moves, and a fixture that drives it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +83,8 @@ protected:
     std::shared_ptr<eng::jni::RecordingJniBackend> host;
     /// The host calls the board made while it started (the host's record starts empty after it).
     std::vector<eng::jni::StaticCall> startCalls;
+    /// Called with each new board before its first frame (a replay attaches its player here).
+    std::function<void(GameScene*)> onBoardBuilt;
     /// The seed of the shared random engine when the board is built.
     std::uint32_t boardSeed = 20261223;
     /// Each test on a profile of its own (a fresh game object and settings).
