@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <random>
 
+#include "board/Replay.h"
 #include "bot/BotPolicy.h"
 
 namespace bot {
@@ -48,13 +49,15 @@ struct GameStats {
 /// The seed of game `game` (counting from 0) of a run seeded with `runSeed`.
 std::uint32_t gameSeed(std::uint32_t runSeed, int game);
 
-/// Plays one game whose dice follow `seed`, with the bot's choices seeded from it too. Uses the
+/// Plays one game whose dice follow `seed`, with the bot's choices seeded from it too. As on the
+/// board, the tray is drawn first and the game's dice then get a seed of their own. Uses the
 /// shared random engine (reseeded), so one game at a time.
 GameStats playGame(std::uint32_t seed, const BotSettings& settings);
 
-/// Calls `afterMove` with the board after every move of a game; the rest as playGame.
+/// Calls `afterMove` with the board after every move of a game, and writes the game into
+/// `replay` when given (a replay that `./play --replay` plays on the board); the rest as playGame.
 template <typename AfterMove>
-GameStats playGame(std::uint32_t seed, const BotSettings& settings, AfterMove afterMove);
+GameStats playGame(std::uint32_t seed, const BotSettings& settings, AfterMove afterMove, board::Replay* replay = nullptr);
 
 }  // namespace bot
 

@@ -21,7 +21,7 @@ inline int highestOnGrid(const board::BoardState& board) {
 }  // namespace detail
 
 template <typename AfterMove>
-GameStats playGame(std::uint32_t seed, const BotSettings& settings, AfterMove afterMove) {
+GameStats playGame(std::uint32_t seed, const BotSettings& settings, AfterMove afterMove, board::Replay* replay) {
     GameStats stats;
     stats.seed = seed;
     eng::random::engine().seed(seed);
@@ -30,6 +30,11 @@ GameStats playGame(std::uint32_t seed, const BotSettings& settings, AfterMove af
     board.coins = settings.startCoins;
     board.difficulty = settings.difficulty;
     board::drawTray(board);
+    const std::uint32_t diceSeed = board::startGameDice();
+    if (replay) {
+        *replay = board::Replay{diceSeed, settings.difficulty, board, {}, std::nullopt};
+        replay->start.coins = 0;
+    }
     while (!board.isFull && board.moves < settings.mostMoves) {
         const board::BoardMove move = chooseMove(board, settings.policy, settings.powerUps, choices);
         const board::MoveOutcome outcome = board::playMove(board, move);
@@ -40,8 +45,10 @@ GameStats playGame(std::uint32_t seed, const BotSettings& settings, AfterMove af
         stats.grenadeUses += move.kind == board::BoardMove::Kind::GRENADE;
         if (outcome.highestMade != DICE_LEVEL_NONE) stats.highestDie = std::max(stats.highestDie, static_cast<int>(outcome.highestMade));
         stats.highestDie = std::max(stats.highestDie, detail::highestOnGrid(board));
+        if (replay) replay->moves.push_back({move, std::nullopt, 0});
         afterMove(board, move);
     }
+    if (replay) replay->end = board;
     stats.score = board.score;
     stats.moves = board.moves;
     stats.level = core::levelFromXp(board.xp);

@@ -14,10 +14,11 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: pip_bot [--games N] [--seed S] [--policy random|greedy|lookahead] [--powerups on|off]\n"
-    "               [--csv FILE] [--svg FILE]\n"
+    "               [--csv FILE] [--svg FILE] [--save-replay FILE]\n"
     "Plays N endless games (default 100) with the instant rules and prints the balance report;\n"
     "the games are also written one a line to the CSV file (default bot-report.csv) and the score\n"
-    "and game-length histograms to the SVG picture (default bot-report.svg).\n";
+    "and game-length histograms to the SVG picture (default bot-report.svg). --save-replay writes the\n"
+    "first game as a replay, which ./play --replay FILE plays on the board.\n";
 
 constexpr int kMostGames = 10000000;
 
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
     int games = 100;
     bot::RunDescription run;
     run.seed = 1;
-    std::string csvPath = "bot-report.csv", svgPath = "bot-report.svg";
+    std::string csvPath = "bot-report.csv", svgPath = "bot-report.svg", replayPath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const std::string value = i + 1 < argc ? argv[i + 1] : "";
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
             csvPath = value;
         } else if (arg == "--svg" && !value.empty()) {
             svgPath = value;
+        } else if (arg == "--save-replay" && !value.empty()) {
+            replayPath = value;
         } else {
             std::fprintf(stderr, "%s does not take \"%s\"\n%s", arg.c_str(), value.c_str(), kUsage);
             return 2;
@@ -76,12 +79,18 @@ int main(int argc, char** argv) {
 
     std::vector<bot::GameStats> played;
     played.reserve(static_cast<std::size_t>(games));
-    for (int game = 0; game < games; ++game) played.push_back(bot::playGame(bot::gameSeed(run.seed, game), run.settings));
+    board::Replay firstGame;
+    for (int game = 0; game < games; ++game)
+        played.push_back(bot::playGame(bot::gameSeed(run.seed, game), run.settings,
+                                       [](const board::BoardState&, const board::BoardMove&) {},
+                                       game == 0 && !replayPath.empty() ? &firstGame : nullptr));
 
     std::printf("%s", bot::formatReport(played, run).c_str());
     int status = 0;
-    for (const auto& [path, text] : {std::pair{csvPath, bot::formatCsv(played)},
-                                     std::pair{svgPath, bot::formatHistogramsSvg(played, run)}}) {
+    std::vector<std::pair<std::string, std::string>> outputs = {{csvPath, bot::formatCsv(played)},
+                                                                 {svgPath, bot::formatHistogramsSvg(played, run)}};
+    if (!replayPath.empty()) outputs.emplace_back(replayPath, board::formatReplay(firstGame));
+    for (const auto& [path, text] : outputs) {
         if (writeFile(path, text)) {
             std::printf("Written: %s\n", path.c_str());
         } else {

@@ -10,7 +10,7 @@ TEST(CommandLine, ReadsEveryOption) {
     std::string error;
     auto options = parseCommandLine({"--seed", "42", "--data-dir", "/tmp/p", "--headless", "--run-for", "6", "--script",
                                      "s.txt", "--size", "1080x2340", "--screenshot", "1.5:a.png", "--screenshot", "3:b.png",
-                                     "--showcase", "--board", "--host-ads=off"},
+                                     "--showcase", "--board", "--replay", "game.txt", "--host-ads=off"},
                                     error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(*options->seed, 42u);
@@ -25,6 +25,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(options->screenshots[1].path, "b.png");
     EXPECT_TRUE(options->showcase);
     EXPECT_TRUE(options->board);
+    EXPECT_EQ(options->replayPath, "game.txt");
     EXPECT_EQ(options->hostOptions, (std::vector<std::string>{"ads=off"}));
 }
 
@@ -32,7 +33,7 @@ TEST(CommandLine, RefusesMistakesWithAMessage) {
     const std::vector<std::vector<std::string>> mistakes = {
         {"--seed"}, {"--seed", "-1"}, {"--seed", "12abc"}, {"--run-for", "soon"}, {"--run-for", "-2"},
         {"--size", "1080"}, {"--size", "0x0"}, {"--size", "99999x100"}, {"--screenshot", "a.png"},
-        {"--screenshot", "1:"}, {"--data-dir", ""}, {"--bogus"},
+        {"--screenshot", "1:"}, {"--data-dir", ""}, {"--replay"}, {"--replay", ""}, {"--bogus"},
     };
     for (const auto& args : mistakes) {
         std::string error;
