@@ -945,6 +945,8 @@ void GameScene::raiseMergedDice(int chainId) {
         dice->showAllDots(false);
         diceFinalAction(cell);
         endMove(chainId, false);
+        // The blast's own save came before the move's points; this one keeps them.
+        saveTheGameProgress();
         return;
     }
     dice->setDiceNextLevel();

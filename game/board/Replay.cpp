@@ -87,8 +87,10 @@ std::string timeText(double time) {
 }
 
 std::string quoted(std::string_view line) {
-    if (line.size() > kQuotedChars) return "\"" + std::string(line.substr(0, kQuotedChars)) + "…\"";
-    return "\"" + std::string(line) + "\"";
+    std::string text(1, '"');
+    text.append(line.substr(0, kQuotedChars));
+    text.append(line.size() > kQuotedChars ? "…\"" : "\"");
+    return text;
 }
 
 std::string diceName(DICE_TYPE type, DICE_LEVEL level) {
@@ -156,7 +158,7 @@ private:
         constexpr std::string_view kKeys[] = {"seed", "difficulty", "board", "tray", "score", "moves", "last-chance"};
         if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
             return "the game knows no " + quoted(key) + " line";
-        if (words.size() != 2) return "\"" + std::string(key) + "\" takes one value: " + quoted(line);
+        if (words.size() != 2) return quoted(key) + " takes one value: " + quoted(line);
         const std::string_view value = words[1];
         auto once = [&](bool& seen) {
             if (seen) return false;
@@ -185,9 +187,9 @@ private:
             return trayOf(value, replay.start.tray) ? "" : "the tray is two dice (1-6 a-g), not " + quoted(value);
         }
         if (key == "score" || key == "moves") {
-            if (!once(key == "score" ? hasScore : hasMoves)) return "\"" + std::string(key) + "\" is given twice";
+            if (!once(key == "score" ? hasScore : hasMoves)) return quoted(key) + " is given twice";
             const std::optional<long long> number = wholeNumber(value, 0, std::numeric_limits<int>::max());
-            if (!number) return "\"" + std::string(key) + "\" is a whole number of 0 or more, not " + quoted(value);
+            if (!number) return quoted(key) + " is a whole number of 0 or more, not " + quoted(value);
             (key == "score" ? replay.start.score : replay.start.moves) = static_cast<int>(*number);
             return {};
         }
@@ -303,11 +305,14 @@ std::string formatReplay(const Replay& replay) {
     text += "tray " + trayText(start.tray) + "\n";
     text += "score " + std::to_string(start.score) + "\n";
     text += "moves " + std::to_string(start.moves) + "\n";
-    text += std::string("last-chance ") + (start.isLastChanceAvailable ? "yes" : "no") + "\n";
+    text += start.isLastChanceAvailable ? "last-chance yes\n" : "last-chance no\n";
     for (const ReplayMove& move : replay.moves) {
         text += moveText(move.move);
-        if (move.time) text += " " + timeText(*move.time);
-        text += "\n";
+        if (move.time) {
+            text += ' ';
+            text += timeText(*move.time);
+        }
+        text += '\n';
     }
     if (replay.end)
         text += "end " + gridText(replay.end->cells) + " " + trayText(replay.end->tray) + " " +

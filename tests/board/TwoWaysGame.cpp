@@ -50,7 +50,8 @@ void TwoWaysGame::compare(const std::string& when) {
     if (!difference.empty()) result.failures.push_back(when + ": the scene differs from the instant rules: " + difference);
 }
 
-TwoWaysResult TwoWaysGame::play(int mostMoves) {
+TwoWaysResult TwoWaysGame::play(
+    int mostMoves, const std::function<void(const std::string& when, std::vector<std::string>& failures)>& afterMove) {
     // From the start on, only the game draws from the shared engine: it must still be where the
     // game's seed put it.
     if (!(eng::random::engine() == instantDice))
@@ -88,6 +89,7 @@ TwoWaysResult TwoWaysGame::play(int mostMoves) {
         result.taps += move.kind == board::BoardMove::Kind::CLEAR;
         ++result.moves;
         compare(when);
+        if (afterMove) afterMove(when, result.failures);
     }
     return result;
 }

@@ -3,6 +3,7 @@
 // throws, grenades, the continue and its taps) and with the instant rules from the same start and
 // the same dice seed, compared after every move.
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -34,8 +35,10 @@ class TwoWaysGame {
 public:
     /// The player's choices come from `choiceSeed`, never from the dice's engine.
     TwoWaysGame(eng::HeadlessStage& stage, GameScene* scene, std::uint32_t choiceSeed);
-    /// Plays until the game is over for good (a second full grid) or `mostMoves` moves.
-    TwoWaysResult play(int mostMoves);
+    /// Plays until the game is over for good (a second full grid) or `mostMoves` moves; after
+    /// every move `afterMove` (when given) is told which move it was and may add failures.
+    TwoWaysResult play(int mostMoves, const std::function<void(const std::string& when, std::vector<std::string>& failures)>&
+                                          afterMove = nullptr);
     /// The instant board as it is now.
     const board::BoardState& getInstantBoard() const { return instant; }
 
