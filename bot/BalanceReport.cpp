@@ -17,7 +17,10 @@ namespace {
 constexpr int kPercentiles[] = {10, 25, 50, 75, 90};
 /// The levels whose first game the report names for one player playing every game in a row.
 constexpr int kMilestoneLevels[] = {5, 10, 20, 30, 50};
-constexpr int kHistogramBins = 20;
+/// About this many bars a histogram, of a round width.
+constexpr int kHistogramBins = 30;
+/// Every so many bars the axis names its value.
+constexpr std::size_t kLabelEvery = 5;
 
 struct Figure {
     const char* name;
@@ -146,11 +149,12 @@ std::string histogramPanel(const std::vector<int>& values, const std::string& ti
                std::to_string(bins.low + bins.width * static_cast<int>(bin)) + "–" +
                std::to_string(bins.low + bins.width * static_cast<int>(bin + 1) - 1) + ": " +
                std::to_string(bins.counts[bin]) + " games</title></rect>\n";
-        if (bin % 5 == 0)
+        if (bin % kLabelEvery == 0)
             svg += svgText(x, baseline + 16, std::to_string(bins.low + bins.width * static_cast<int>(bin)), "middle", 11);
     }
-    svg += svgText(left + kWidth, baseline + 16, std::to_string(bins.low + bins.width * static_cast<int>(bins.counts.size())),
-                   "middle", 11);
+    if (bins.counts.size() % kLabelEvery >= 2)
+        svg += svgText(left + kWidth, baseline + 16,
+                       std::to_string(bins.low + bins.width * static_cast<int>(bins.counts.size())), "middle", 11);
     svg += svgText(left - 6, top + 10, std::to_string(tallest), "end", 11);
     svg += svgText(left - 6, baseline, "0", "end", 11);
     svg += svgText(left + kWidth / 2, baseline + kAxisRoom, "games per bin of " + std::to_string(bins.width), "middle", 12);
@@ -182,7 +186,7 @@ std::string formatReport(const std::vector<GameStats>& games, const RunDescripti
     text += format("Rules: difficulty %.0f; every game a new player's with %.0f coins; trash %.0f", settings.difficulty,
                    settings.startCoins, board::TrashCan::kPrice) +
             format(", grenade %.0f coins; power-ups ", board::GrenadeControl::kPrice) +
-            (settings.powerUps.isAllowed ? "on" : "off") + ".\n";
+            powerUpsName(settings.powerUps) + ".\n";
     text += "Coins: a bot earns none (the game pays coins for videos and the daily bonus only) and takes no continue (it costs a video).\n\n";
     text += spreadTable(games) + "\n";
     text += tallyLine("Highest die of a game:", games, &GameStats::highestDie);

@@ -98,9 +98,9 @@ BoardMove randomMove(const BoardState& board, const PowerUpRule& powerUps, std::
     const int box = std::uniform_int_distribution<int>(1, 2)(choices);
     const int roll = std::uniform_int_distribution<int>(1, 100)(choices);
     const std::vector<int> occupied = cellsWhere(board, true);
-    if (powerUps.isAllowed && roll <= kRandomTrashPercent && board.coins >= board::TrashCan::kPrice)
+    if (powerUps.usesTrash && roll <= kRandomTrashPercent && board.coins >= board::TrashCan::kPrice)
         return {BoardMove::Kind::TRASH, box, -1};
-    if (powerUps.isAllowed && roll <= kRandomGrenadePercent && board.coins >= board::GrenadeControl::kPrice &&
+    if (powerUps.usesGrenade && roll <= kRandomGrenadePercent && board.coins >= board::GrenadeControl::kPrice &&
         !occupied.empty())
         return {BoardMove::Kind::GRENADE, 0, pick(occupied)};
     return {BoardMove::Kind::PLACE, box, pick(cellsWhere(board, false))};
@@ -124,6 +124,22 @@ const char* policyName(Policy policy) {
     return "";
 }
 
+std::optional<PowerUpRule> powerUpsFromName(std::string_view name) {
+    PowerUpRule rule;
+    if (name == "on") return rule;
+    rule.usesTrash = name == "trash";
+    rule.usesGrenade = name == "grenade";
+    if (name == "off" || rule.usesTrash || rule.usesGrenade) return rule;
+    return std::nullopt;
+}
+
+const char* powerUpsName(const PowerUpRule& rule) {
+    if (rule.usesTrash && rule.usesGrenade) return "on";
+    if (rule.usesTrash) return "trash only";
+    if (rule.usesGrenade) return "grenade only";
+    return "off";
+}
+
 double boardValue(const BoardState& board) {
     double value = 0;
     for (const auto& [index, cell] : board.cells) {
@@ -142,9 +158,9 @@ double boardValue(const BoardState& board) {
 BoardMove chooseMove(const BoardState& board, Policy policy, const PowerUpRule& powerUps, std::mt19937& choices) {
     if (policy == Policy::RANDOM) return randomMove(board, powerUps, choices);
     const Candidate place = bestPlacement(board, policy);
-    if (!powerUps.isAllowed || place.points > 0) return place.move;
+    if (place.points > 0) return place.move;
     const int emptyCells = board::countEmptyCells(board.cells);
-    if (emptyCells <= powerUps.grenadeAtEmptyCells && board.coins >= board::GrenadeControl::kPrice) {
+    if (powerUps.usesGrenade && emptyCells <= powerUps.grenadeAtEmptyCells && board.coins >= board::GrenadeControl::kPrice) {
         // The die whose going leaves the best next placement.
         Candidate best;
         for (int cell : cellsWhere(board, true)) {
@@ -155,8 +171,9 @@ BoardMove chooseMove(const BoardState& board, Policy policy, const PowerUpRule& 
         }
         if (best.value > place.value) return best.move;
     }
-    if (emptyCells <= powerUps.trashAtEmptyCells && board.coins >= board::TrashCan::kPrice &&
-        board.coins < board::GrenadeControl::kPrice) {
+    // With the grenade in use, only coins that do not pay for one go into the trash.
+    if (powerUps.usesTrash && emptyCells <= powerUps.trashAtEmptyCells && board.coins >= board::TrashCan::kPrice &&
+        (!powerUps.usesGrenade || board.coins < board::GrenadeControl::kPrice)) {
         // Throw away the die that does worse on its own.
         const std::vector<Candidate> first = placements(board, 1);
         const std::vector<Candidate> second = placements(board, 2);

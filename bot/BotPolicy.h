@@ -20,14 +20,20 @@ const char* policyName(Policy policy);
 
 /// What the bot may do besides placing dice.
 struct PowerUpRule {
-    /// Whether the bot throws dice away and uses the grenade at all.
-    bool isAllowed = true;
+    /// Whether the bot throws dice away, and whether it uses the grenade.
+    bool usesTrash = true;
+    bool usesGrenade = true;
     /// When this few cells are left and no placement merges, the grenade takes the die whose going
     /// leaves the best placement, or (with coins that do not pay a grenade) a tray die is thrown away.
     /// Tried on 1 000 greedy games, grenades pay far better than throws for the same coins.
     int grenadeAtEmptyCells = 2;
     int trashAtEmptyCells = 2;
 };
+
+/// The rule named "on" (both), "off" (neither), "trash" or "grenade" (that one only).
+std::optional<PowerUpRule> powerUpsFromName(std::string_view name);
+/// The name of the rule's choice of power-ups.
+const char* powerUpsName(const PowerUpRule& rule);
 
 /// How much a board is worth to the bot beyond its score: room, and equal dice side by side.
 double boardValue(const board::BoardState& board);

@@ -1,6 +1,6 @@
 // The balance bot: endless games on the instant rules, and the report of how they went.
 //
-//   pip_bot --games N --seed S --policy random|greedy|lookahead [--powerups on|off]
+//   pip_bot --games N --seed S --policy random|greedy|lookahead [--powerups on|off|trash|grenade]
 //           [--csv FILE] [--svg FILE]
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +13,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: pip_bot [--games N] [--seed S] [--policy random|greedy|lookahead] [--powerups on|off]\n"
+    "Usage: pip_bot [--games N] [--seed S] [--policy random|greedy|lookahead] [--powerups on|off|trash|grenade]\n"
     "               [--csv FILE] [--svg FILE] [--save-replay FILE]\n"
     "Plays N endless games (default 100) with the instant rules and prints the balance report;\n"
     "the games are also written one a line to the CSV file (default bot-report.csv) and the score\n"
@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
             run.seed = static_cast<std::uint32_t>(number);
         } else if (arg == "--policy" && bot::policyFromName(value)) {
             run.settings.policy = *bot::policyFromName(value);
-        } else if (arg == "--powerups" && (value == "on" || value == "off")) {
-            run.settings.powerUps.isAllowed = value == "on";
+        } else if (arg == "--powerups" && bot::powerUpsFromName(value)) {
+            run.settings.powerUps = *bot::powerUpsFromName(value);
         } else if (arg == "--csv" && !value.empty()) {
             csvPath = value;
         } else if (arg == "--svg" && !value.empty()) {

@@ -1,5 +1,7 @@
 #include "board/ReplayPlayer.h"
 
+#include <algorithm>
+
 #include "board/BoardSnapshot.h"
 #include "board/GameScene.h"
 #include "board/SavedGameFile.h"
@@ -14,7 +16,7 @@ ReplayPlayer::~ReplayPlayer() = default;
 void ReplayPlayer::prepareGame() {
     RGame* game = RGame::getInstance();
     if (game->getTutorial()) game->completeTutorial();
-    game->setPlayerXp(kPlaybackXp);
+    skipToALongLevel();
     game->deductCoinsCount(game->getCoinsCount());
     game->addCoinsCount(kPlaybackCoins);
     game->setGameDifficulty(replay.difficulty);
@@ -27,6 +29,12 @@ void ReplayPlayer::prepareGame() {
     const SavedTrayDice right{2, start.tray[1].type, start.tray[1].level};
     SavedGameFile().write(SavedGame::fromBoard(start.cells, counters, left, right));
     setNextGameSeed(replay.seed);
+}
+
+void ReplayPlayer::skipToALongLevel() {
+    RGame* game = RGame::getInstance();
+    const int level = std::max(kPlaybackLevel, game->getCurrentLevel() + 1);
+    game->setPlayerXp(RGame::kXpUnit * level * (level + 1));
 }
 
 void ReplayPlayer::attach(GameScene* board) {

@@ -20,10 +20,13 @@ public:
     ~ReplayPlayer();
 
     /// Readies the game object and the writable folder for the recorded game, before the board is
-    /// built: the tutorial done, the player far into a long level (no level-up panel stops the
-    /// moves), coins for every power-up, the recorded difficulty, the start board as the saved game
+    /// built: the tutorial done, the player at the start of a long level (no level-up panel stops
+    /// the moves), coins for every power-up, the recorded difficulty, the start board as the saved game
     /// and the recorded seed for the next game's dice. Meant for a profile of its own.
     void prepareGame();
+    /// Moves the player to the start of a long level (see kPlaybackLevel): the player's
+    /// experience only ever grows, so each call moves on to the next such level.
+    static void skipToALongLevel();
     /// Starts the moves on `scene`, the board built after prepareGame.
     void attach(GameScene* scene);
     /// Whether every move has been made (or the playback stopped at one) and the board has settled.
@@ -34,8 +37,9 @@ public:
     std::string describeOutcome() const;
     const Replay& getReplay() const { return replay; }
 
-    /// The experience a playback starts with: far into level 200, whose next level is 2 412 dice away.
-    static constexpr int kPlaybackXp = 6 * 200 * 201;
+    /// A playback starts at level 200 or, for a player already beyond it, at the next level: the
+    /// level after is 2 412 dice or more away.
+    static constexpr int kPlaybackLevel = 200;
     /// The coins a playback starts with: every recorded trash and grenade was paid for.
     static constexpr int kPlaybackCoins = 1000000;
 

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "board/ReplayPlayer.h"
 #include "board/SavedGameFile.h"
 #include "core/ThemeSelector.h"
 #include "eng/Director.h"
@@ -219,6 +220,8 @@ void BoardFixture::setCoins(int coins) {
     game->deductCoinsCount(game->getCoinsCount());
     if (coins > 0) game->addCoinsCount(coins);
 }
+
+void BoardFixture::skipToALongLevel() { board::ReplayPlayer::skipToALongLevel(); }
 
 void BoardFixture::fillAllBut(std::initializer_list<int> emptyCells) {
     for (int index = 0; index < board::kCellCount; ++index) {

@@ -74,6 +74,10 @@ protected:
     std::vector<DiceElement*> standingDice() const;
     /// Sets the player's balance to exactly `coins`.
     void setCoins(int coins);
+    /// Puts the player at the start of a level so long (level 200 or above: 2 412 dice or more to
+    /// the next) that no level-up panel stops the games of a test; the player's experience only
+    /// ever grows, so each call moves on to the next such level. Call it before startBoard().
+    static void skipToALongLevel();
     /// Fills every cell but those listed with dice that cannot merge with each other.
     void fillAllBut(std::initializer_list<int> emptyCells);
 

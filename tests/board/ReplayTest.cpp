@@ -195,7 +195,7 @@ protected:
 
 TEST_F(ReplayTest, ARecordedGameReplaysToTheSameBoard) {
     // A whole game of drops, throws and grenades with the continue and its taps.
-    RGame::getInstance()->setPlayerXp(board::ReplayPlayer::kPlaybackXp);
+    skipToALongLevel();
     boardSeed = 404;
     startBoard();
     setCoins(1500);
@@ -226,7 +226,7 @@ TEST_F(ReplayTest, ARecordedGameReplaysToTheSameBoard) {
 TEST_F(ReplayTest, QuickDropsWhileMergesPlayReplayAtTheirTimes) {
     // Dice dropped at random moments, often while the merges of earlier moves still play: the
     // playback must drop each at the moment it was dropped to end on the same board.
-    RGame::getInstance()->setPlayerXp(board::ReplayPlayer::kPlaybackXp);
+    skipToALongLevel();
     boardSeed = 77;
     startBoard();
     std::mt19937 choices(77);
@@ -248,7 +248,7 @@ TEST_F(ReplayTest, QuickDropsWhileMergesPlayReplayAtTheirTimes) {
 }
 
 TEST_F(ReplayTest, AResumedGameIsRecordedFromTheBoardItResumed) {
-    RGame::getInstance()->setPlayerXp(board::ReplayPlayer::kPlaybackXp);
+    skipToALongLevel();
     startBoard();
     {
         board::BoardPlayer player(scene);

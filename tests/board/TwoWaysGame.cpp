@@ -41,7 +41,7 @@ board::BoardMove TwoWaysGame::chooseMove() {
         return {board::BoardMove::Kind::GRENADE, 0, pick(occupied)};
     if (roll <= kGrenadePercent + kRandomDropPercent) return {board::BoardMove::Kind::PLACE, box, pick(empty)};
     // The bot keeps to drops here: its own power-ups would spend the coins below the offer's line.
-    const bot::PowerUpRule dropsOnly{false};
+    const bot::PowerUpRule dropsOnly = *bot::powerUpsFromName("off");
     return bot::chooseMove(instant, bot::Policy::GREEDY, dropsOnly, choices);
 }
 

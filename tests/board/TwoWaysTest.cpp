@@ -18,8 +18,7 @@ TEST_F(TwoWaysTest, SeededGamesOnTheSceneAndOnTheInstantRulesAgreeAfterEveryMove
     int sevens = 0, chains = 0, trashes = 0, grenades = 0, taps = 0;
     for (std::uint32_t seed : {1u, 2u, 3u, 5u, 8u, 13u, 21u, 34u, 55u, 89u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        // Far into a long level: no level-up panel stops the game.
-        RGame::getInstance()->setPlayerXp(6 * 200 * 201);
+        skipToALongLevel();
         boardSeed = seed;
         startBoard();
         setCoins(1500);

@@ -40,7 +40,7 @@ class EveryPolicy : public ::testing::TestWithParam<PolicyCase> {};
 TEST_P(EveryPolicy, PlaysWholeGamesToAFullGridWithinTheRules) {
     bot::BotSettings settings;
     settings.policy = GetParam().policy;
-    settings.powerUps.isAllowed = GetParam().usesPowerUps;
+    settings.powerUps = *bot::powerUpsFromName(GetParam().usesPowerUps ? "on" : "off");
     for (int game = 0; game < 6; ++game) {
         SCOPED_TRACE("game " + std::to_string(game));
         int trashes = 0, grenades = 0;
@@ -59,7 +59,7 @@ TEST_P(EveryPolicy, PlaysWholeGamesToAFullGridWithinTheRules) {
         EXPECT_EQ(stats.coinsSpent, 100 * trashes + 200 * grenades);
         EXPECT_LE(stats.coinsSpent, settings.startCoins) << "a bot earns no coins";
         EXPECT_EQ(stats.coinsEarned, 0);
-        if (!settings.powerUps.isAllowed) {
+        if (!GetParam().usesPowerUps) {
             EXPECT_EQ(stats.coinsSpent, 0);
         }
         EXPECT_GE(stats.highestDie, 1);

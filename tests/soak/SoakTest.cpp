@@ -127,8 +127,7 @@ TEST_F(SceneSoak, SceneGamesWithDragsThrowsAndGrenadesKeepEveryRecordRight) {
     const int games = fromEnvironment("PIP_SOAK_SCENE_GAMES", 2);
     for (int game = 0; game < games; ++game) {
         const std::uint32_t seed = bot::gameSeed(runSeed() + 1000, game);
-        // Far into a long level: no level-up panel stops the game.
-        RGame::getInstance()->setPlayerXp(6 * 200 * 201);
+        skipToALongLevel();
         boardSeed = seed;
         startBoard();
         setCoins(1500);
