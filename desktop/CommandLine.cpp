@@ -85,6 +85,9 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             options.showcase = true;
         } else if (arg == "--board") {
             options.board = true;
+        } else if (arg == "--replay") {
+            if (!value(options.replayPath)) return std::nullopt;
+            if (options.replayPath.empty()) { error = "--replay needs a replay file"; return std::nullopt; }
         } else if (arg == "--theme") {
             if (!value(v)) return std::nullopt;
             if (v == "dark") options.theme = 1;
@@ -121,6 +124,7 @@ std::string usageText() {
            "                          needs the window (not with --headless or --script)\n"
            "  --showcase              show the engine's test scene\n"
            "  --board                 start straight on the endless board\n"
+           "  --replay FILE           play a recorded endless game again (on a profile of its own)\n"
            "  --theme NAME            switch to the theme dark, white or wood (kept, as the game's switch keeps it)\n"
            "  --host-KEY=VALUE        settings of the desktop host simulator\n";
 }

@@ -23,6 +23,7 @@ struct Options {
     std::vector<ScreenshotRequest> screenshots;  // --screenshot T:FILE.png, repeatable
     bool showcase = false;                 // --showcase: the engine's test scene
     bool board = false;                    // --board: start straight on the endless board
+    std::string replayPath;                // --replay FILE: play a recorded endless game again
     int theme = 0;                         // --theme: 1 dark, 2 white, 3 wood; 0 keeps the stored one
     std::vector<std::string> hostOptions;  // --host-KEY=VALUE: settings of the desktop host simulator
     bool help = false;

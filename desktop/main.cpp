@@ -1,4 +1,5 @@
 // The desktop game: a window you can play with the mouse, or headless for tests, bots and benchmarks.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -9,6 +10,7 @@
 #include "CommandLine.h"
 #include "HostSettings.h"
 #include "HostSimulator.h"
+#include "ReplayRun.h"
 #include "ShowcaseScene.h"
 #include "app/GameApplication.h"
 #include "app/Screens.h"
@@ -34,6 +36,8 @@ namespace {
 constexpr double kDefaultHeadlessSeconds = 6.0;
 // The exit status of a headless run that ran but could not save what the game wrote.
 constexpr int kExitNotSaved = 4;
+/// In the window, the replayed board stays this long after the last move before the game quits.
+constexpr double kReplayLingerSeconds = 3.0;
 
 std::string resourcesDirectory() {
     if (const char* fromEnvironment = std::getenv("PIP_RESOURCES_DIR"); fromEnvironment && *fromEnvironment)
@@ -58,11 +62,8 @@ bool leaveCleanly(eng::Application& app) {
     return isFlushed && eng::FileUtils::getInstance().getFailedWriteCount() == 0;
 }
 
-int runHeadless(const desktop::Options& options, eng::Application& app) {
-    // No window, no speakers: the audio engine gets SDL's silent device unless the caller chose one.
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    eng::Size frame(options.width ? options.width : 1080, options.height ? options.height : 1920);
-    eng::HeadlessStage stage(frame);
+int runHeadless(const desktop::Options& options, eng::Application& app, eng::HeadlessStage& stage,
+                desktop::ReplayRun* replay) {
     stage.setFinishesBackgroundWork(true);
     if (!app.applicationDidFinishLaunching()) {
         std::fprintf(stderr, "the game did not start\n");
@@ -80,23 +81,25 @@ int runHeadless(const desktop::Options& options, eng::Application& app) {
             if (!driver.runScript(script)) status = 1;
         }
     } else {
-        double seconds = options.runFor.value_or(kDefaultHeadlessSeconds);
+        double seconds = options.runFor.value_or(replay ? replay->expectedSeconds() : kDefaultHeadlessSeconds);
         // Runs second by second so a game that ends itself stops the run.
         while (stage.now() + 1e-9 < seconds && !eng::Director::getInstance()->isEndRequested())
             stage.advance(std::min(1.0, seconds - stage.now()));
     }
     std::printf("headless run: %.2f s of game time, %llu frames, seed %u\n", stage.now(),
                 eng::Director::getInstance()->getTotalFrames(), eng::random::currentSeed());
+    const bool replayOk = !replay || replay->finish() == 0;
     if (!leaveCleanly(app)) {
         // A bot or a test that drove the game must not take a run that kept nothing for a good one.
         std::fprintf(stderr, "headless run: the game could not save everything in \"%s\"\n",
                      eng::FileUtils::getInstance().getWritablePath().c_str());
         if (status == 0) status = kExitNotSaved;
     }
+    if (!replayOk && status == 0) status = 1;
     return status;
 }
 
-int runWindow(const desktop::Options& options, eng::Application& app) {
+int runWindow(const desktop::Options& options, eng::Application& app, desktop::ReplayRun* replay) {
     eng::WindowConfig config;
     if (options.width) {
         config.width = options.width;
@@ -112,6 +115,7 @@ int runWindow(const desktop::Options& options, eng::Application& app) {
     if (report.frames > 0)
         std::fprintf(stderr, "first frame %.0f ms after start, %llu frames\n", report.startupToFirstFrame * 1000, report.frames);
     if (status == 0 && report.screenshotsWritten < config.screenshots.size()) status = 1;
+    if (replay && replay->finish() != 0 && status == 0) status = 1;
     leaveCleanly(app);
     return status;
 }
@@ -131,9 +135,32 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->seed) eng::random::seed(*options->seed);
+    std::unique_ptr<desktop::ReplayRun> replay;
+    if (!options->replayPath.empty()) {
+        replay = std::make_unique<desktop::ReplayRun>();
+        if (!replay->load(options->replayPath, error) || !replay->chooseDataFolder(options->dataDir, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+        // An offer of a full-screen ad would cover the board in the middle of the moves.
+        if (std::none_of(options->hostOptions.begin(), options->hostOptions.end(),
+                         [](const std::string& option) { return option.rfind("ads=", 0) == 0; }))
+            options->hostOptions.push_back("ads=off");
+    }
     auto& files = eng::FileUtils::getInstance();
     if (!options->dataDir.empty()) files.setWritablePath(options->dataDir);
     files.addSearchPath(resourcesDirectory());
+
+    // The headless stage sets the director up afresh, so it comes before anything that hooks
+    // into the director: the host simulator's frame update and its touch and key listeners.
+    const bool isHeadless = options->headless || !options->scriptPath.empty();
+    std::unique_ptr<eng::HeadlessStage> stage;
+    if (isHeadless) {
+        // No window, no speakers: the audio engine gets SDL's silent device unless the caller chose one.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        stage = std::make_unique<eng::HeadlessStage>(
+            eng::Size(options->width ? options->width : 1080, options->height ? options->height : 1920));
+    }
 
     // The desktop stands in for the phone's Java host: every call the game makes to it lands in the simulator.
     if (!desktop::installHostSimulator(options->hostOptions, error)) {
@@ -149,7 +176,9 @@ int main(int argc, char** argv) {
     if (options->showcase) app = std::make_unique<desktop::ShowcaseApplication>();
     else {
         auto game = std::make_unique<GameApplication>();
-        if (options->board)
+        if (replay)
+            replay->installFirstScene(*game, isHeadless ? 0 : kReplayLingerSeconds);
+        else if (options->board)
             game->setFirstSceneFactory([] {
                 screens::prepareWithoutSplash();
                 return GameScene::createScene();
@@ -158,8 +187,8 @@ int main(int argc, char** argv) {
     }
 
     int status = 0;
-    if (options->headless || !options->scriptPath.empty()) {
-        status = runHeadless(*options, *app);
+    if (isHeadless) {
+        status = runHeadless(*options, *app, *stage, replay.get());
     } else if (!hasDisplay()) {
         std::fprintf(stderr,
                      "No display was found, so the game cannot open its window.\n"
@@ -167,9 +196,10 @@ int main(int argc, char** argv) {
                      "or in a virtual display:    xvfb-run -a ./play\n");
         status = 3;
     } else {
-        status = runWindow(*options, *app);
+        status = runWindow(*options, *app, replay.get());
     }
     app.reset();
+    stage.reset();
     eng::jni::JniHelper::setBackend(nullptr);
     return status;
 }

@@ -17,6 +17,8 @@ struct BoardConfig {
     bool keepsSavedGame = true;
     /// Whether each placed die earns an experience point.
     bool earnsExperience = true;
+    /// Whether the board records its games as replays.
+    bool recordsReplays = true;
     /// Whether the use of the trash and the grenade is remembered (the grenade hint reads it).
     bool recordsPowerUpUse = true;
     /// Whether the power-ups' analytics carry the player's cohort.

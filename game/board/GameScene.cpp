@@ -99,8 +99,8 @@ constexpr float kGrenadeLiftSeconds = 0.2f;
 constexpr float kGrenadeHoverScale = 0.7f;
 constexpr int kGrenadeDragZ = 20;
 constexpr float kTrashShrink = 0.5f;
-constexpr float kTrashFlightSeconds = 2.0f / 55.0f;
-constexpr float kTrashReturnSeconds = 0.01f;
+constexpr float kTrashFlightSeconds = board::TrashCan::kFlightSeconds;
+constexpr float kTrashReturnSeconds = board::TrashCan::kReturnSeconds;
 constexpr float kTrashIntoLid = 10;
 constexpr float kRefusedTrashScaleSeconds = 0.1f;
 constexpr float kRefusedTrashMoveSeconds = 0.3f;
@@ -269,6 +269,7 @@ void GameScene::onLeavingStage() {
         saveTheGameProgress();
     }
     savedGame.flush();
+    replay.flush();
 }
 
 // Building the board.
@@ -548,6 +549,7 @@ void GameScene::restoreSavedGame(const board::SavedGame& saved, bool isTrayResto
 
 void GameScene::startGame() {
     isGameFinished = false;
+    if (config.recordsReplays) replay.beginGame(*this);
     hud.getScoreCounter().show(currentScore);
     scheduleOnce([this](float) { checkGameOverCondition(); }, kMoveCheckAfterRestore, kMoveCheckKey);
     boardEntranceAnimation();
@@ -855,6 +857,7 @@ void GameScene::dropGrenade() {
     const int index = occupiedCellUnderGrenade(boardToGrid(icon->getPosition()), false);
     if (index >= 0 && game->getCoinsCount() >= board::GrenadeControl::kPrice) {
         diceToGrenadeAction(gridCells[index]);
+        replay.noteGrenade(index);
         if (!isTutorialGame) {
             game->deductCoinsCount(board::GrenadeControl::kPrice);
         } else {
@@ -881,6 +884,7 @@ void GameScene::tapToClearAt(const eng::Vec2& world) {
     for (const auto& [index, cell] : gridCells) {
         if (!cell.isAllocated || !cell.dice || !cell.dice->getBoundingBox().containsPoint(inGrid)) continue;
         diceToGrenadeAction(cell);
+        replay.noteClear(index);
         ++tapToClearCount;
         removedAny = true;
     }
@@ -934,6 +938,7 @@ void GameScene::dropHeldDice(int cellIndex) {
         return;
     }
     playBoardSound(kClickSound);
+    replay.notePlace(held->getBoxNumber(), cellIndex);
     mergeScores.clear();
     // A drop without a merge ends its move at once; its end waits until the tray die is redrawn
     // and the move counted, so that the check and the save see the board as it now is.
@@ -1147,6 +1152,8 @@ void GameScene::raiseMergedDice(int chainId) {
         dice->showAllDots(false);
         diceFinalAction(cell);
         endMove(chainId, false);
+        // The blast's own save came before the move's points; this one keeps them.
+        saveTheGameProgress();
         return;
     }
     dice->setDiceNextLevel();
@@ -1724,6 +1731,7 @@ void GameScene::puzzleRestart() {
                 dice->popInAnimation();
                 dice->showAllDots(false);
             }
+            if (config.recordsReplays) replay.beginGame(*this);
             saveTheGameProgress();
         },
         kRestartDiceDelay, kShowDiceKey);
@@ -1773,6 +1781,7 @@ void GameScene::diceToTrashAction(int boxNumber) {
                 dice->removeAllAnimation();
                 dice->setLocalZOrder(kTrayZ);
                 dice->setScale(trayDiceScale);
+                replay.noteTrash(dice->getBoxNumber());
                 dice->randomDice(getDiceDetailsInGrid(), true, thrownType, thrownLevel);
                 dice->popInAnimation();
                 dice->showAllDots(false);

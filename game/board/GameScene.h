@@ -18,6 +18,7 @@
 #include "board/MergeSearch.h"
 #include "board/MoveRules.h"
 #include "board/ResultPanel.h"
+#include "board/ReplayRecorder.h"
 #include "board/SavedGameFile.h"
 #include "board/TapToClearOverlay.h"
 #include "board/TrashCan.h"
@@ -190,6 +191,8 @@ public:
     /// The particle system of the last grenade blast, or null.
     eng::ParticleSystem* getLastBlast() const { return lastBlast.get(); }
     const board::BoardConfig& getConfig() const { return config; }
+    /// The recording of the game on this board.
+    const board::ReplayRecorder& getReplayRecorder() const { return replay; }
 
     /// Schedule key of the chain check after a merge.
     static constexpr const char* kCheckingNextKey = "CheckingNext";
@@ -376,6 +379,7 @@ private:
     std::vector<int> mergeScores;
 
     board::SavedGameFile savedGame;
+    board::ReplayRecorder replay;
     board::BoardHud hud;
     board::TrashCan trash;
     board::GrenadeControl grenade;

@@ -1,6 +1,8 @@
 #include "board/MoveRules.h"
 
 #include "board/DiceRules.h"
+#include "board/GrenadeControl.h"
+#include "board/TrashCan.h"
 
 namespace board {
 
@@ -60,15 +62,13 @@ DrawnDice draw(const BoardState& board, bool excludeGiven, DICE_TYPE type, DICE_
 
 bool isTrayBox(int box) { return box == 1 || box == 2; }
 
-}  // namespace
+/// Whether the board takes a die, a trash or a grenade now: not after a full grid, not while the
+/// continue's taps are under way.
+bool isInPlay(const BoardState& board) { return !board.isFull && board.tapToClearLeft <= 0; }
 
-void drawTray(BoardState& board) {
-    for (DrawnDice& dice : board.tray) dice = draw(board, false, DICE_TYPE_NONE, DICE_LEVEL_NONE);
-}
-
-MoveOutcome playDiceAt(BoardState& board, int box, int cellIndex) {
+MoveOutcome resolvePlacement(BoardState& board, int box, int cellIndex, bool drawsNewDice) {
     MoveOutcome outcome;
-    if (!isTrayBox(box) || board.isFull) return outcome;
+    if (!isTrayBox(box) || !isInPlay(board)) return outcome;
     DrawnDice& held = board.tray[box - 1];
     if (!placeDiceOnCell(board.cells, cellIndex, held.type, held.level)) return outcome;
     outcome.isPlayed = true;
@@ -77,7 +77,7 @@ MoveOutcome playDiceAt(BoardState& board, int box, int cellIndex) {
     // from that grid, and only then do the raise and any chain follow.
     std::optional<MergeStep> step = findMerge(board.cells, cellIndex);
     if (step) takeMergedDiceOff(board.cells, *step);
-    held = draw(board, false, DICE_TYPE_NONE, DICE_LEVEL_NONE);
+    if (drawsNewDice) held = draw(board, false, DICE_TYPE_NONE, DICE_LEVEL_NONE);
     board.xp = saturatingAdd(board.xp, 1);
     board.moves = saturatingAdd(board.moves, 1);
     resolveChain(board.cells, cellIndex, std::move(step), outcome);
@@ -85,6 +85,8 @@ MoveOutcome playDiceAt(BoardState& board, int box, int cellIndex) {
     board.isFull = countEmptyCells(board.cells) == 0;
     return outcome;
 }
+
+}  // namespace
 
 void resolveChain(GridCells& cells, int cellIndex, std::optional<MergeStep> step, MoveOutcome& outcome) {
     while (step) {
@@ -113,9 +115,19 @@ MoveOutcome previewDrop(GridCells cells, int cellIndex, DrawnDice dice) {
     return outcome;
 }
 
+void drawTray(BoardState& board) {
+    for (DrawnDice& dice : board.tray) dice = draw(board, false, DICE_TYPE_NONE, DICE_LEVEL_NONE);
+}
+
+MoveOutcome playDiceAt(BoardState& board, int box, int cellIndex) { return resolvePlacement(board, box, cellIndex, true); }
+
+MoveOutcome previewDiceAt(BoardState& board, int box, int cellIndex) {
+    return resolvePlacement(board, box, cellIndex, false);
+}
+
 MoveOutcome trashDice(BoardState& board, int box, int price) {
     MoveOutcome outcome;
-    if (!isTrayBox(box) || board.coins < price || board.isFull) return outcome;
+    if (!isTrayBox(box) || board.coins < price || !isInPlay(board)) return outcome;
     outcome.isPlayed = true;
     board.coins -= price;
     outcome.coinsSpent = price;
@@ -126,13 +138,45 @@ MoveOutcome trashDice(BoardState& board, int box, int price) {
 
 MoveOutcome grenadeCell(BoardState& board, int cellIndex, int price) {
     MoveOutcome outcome;
-    if (!isValidCellIndex(cellIndex) || !board.cells[cellIndex].isAllocated || board.coins < price) return outcome;
+    // A full grid has ended the game: the board takes no grenade until the continue has cleared it.
+    if (!isInPlay(board) || !isValidCellIndex(cellIndex) || !board.cells[cellIndex].isAllocated ||
+        board.coins < price)
+        return outcome;
     outcome.isPlayed = true;
     board.coins -= price;
     outcome.coinsSpent = price;
     clearCell(board.cells[cellIndex]);
-    board.isFull = false;
     return outcome;
+}
+
+MoveOutcome continueGame(BoardState& board) {
+    MoveOutcome outcome;
+    if (!board.isFull || !board.isLastChanceAvailable) return outcome;
+    outcome.isPlayed = true;
+    board.isFull = false;
+    board.isLastChanceAvailable = false;
+    board.tapToClearLeft = kTapToClearDice;
+    return outcome;
+}
+
+MoveOutcome clearDiceByTap(BoardState& board, int cellIndex) {
+    MoveOutcome outcome;
+    if (board.tapToClearLeft <= 0 || !isValidCellIndex(cellIndex) || !board.cells[cellIndex].isAllocated)
+        return outcome;
+    outcome.isPlayed = true;
+    clearCell(board.cells[cellIndex]);
+    --board.tapToClearLeft;
+    return outcome;
+}
+
+MoveOutcome playMove(BoardState& board, const BoardMove& move) {
+    switch (move.kind) {
+        case BoardMove::Kind::PLACE: return playDiceAt(board, move.box, move.cellIndex);
+        case BoardMove::Kind::TRASH: return trashDice(board, move.box, TrashCan::kPrice);
+        case BoardMove::Kind::GRENADE: return grenadeCell(board, move.cellIndex, GrenadeControl::kPrice);
+        case BoardMove::Kind::CLEAR: return clearDiceByTap(board, move.cellIndex);
+    }
+    return {};
 }
 
 }  // namespace board

@@ -38,6 +38,9 @@ void applyRaise(GridCells& cells, const MergeStep& step);
 /// Puts a die of `type` and `level` on the empty cell `cellIndex`; false when it is taken.
 bool placeDiceOnCell(GridCells& cells, int cellIndex, DICE_TYPE type, DICE_LEVEL level);
 
+/// Dice that the keep-playing continue lets the player tap away for free.
+inline constexpr int kTapToClearDice = 7;
+
 /// A whole board without pictures: the grid, the tray and the counters a move changes.
 struct BoardState {
     GridCells cells = makeFreshGrid();
@@ -51,7 +54,33 @@ struct BoardState {
     int moves = 0;
     /// The difficulty the new-dice rule reads.
     int difficulty = 50;
+    /// The per-move check found the grid full: the game is over unless it is continued.
     bool isFull = false;
+    /// The one keep-playing continue of a game is still to come.
+    bool isLastChanceAvailable = true;
+    /// Dice still to tap away after a continue; while above 0 only taps are played.
+    int tapToClearLeft = 0;
+};
+
+/// One move of a player on the endless board.
+struct BoardMove {
+    enum class Kind {
+        /// Tray die `box` dropped on cell `cellIndex`.
+        PLACE,
+        /// Tray die `box` thrown into the trash.
+        TRASH,
+        /// The grenade dropped on cell `cellIndex`.
+        GRENADE,
+        /// After the continue, a tap on the die of cell `cellIndex`.
+        CLEAR,
+    };
+    Kind kind = Kind::PLACE;
+    /// 1 (left) or 2 (right) for PLACE and TRASH.
+    int box = 0;
+    /// The cell of PLACE, GRENADE and CLEAR.
+    int cellIndex = -1;
+
+    bool operator==(const BoardMove&) const = default;
 };
 
 /// What one move did.
@@ -81,9 +110,19 @@ void resolveChain(GridCells& cells, int cellIndex, std::optional<MergeStep> step
 /// What dropping a die of `dice` on the empty cell `cellIndex` would merge and score, without
 /// drawing a new tray die (a player weighing a move); not played when the cell is taken.
 MoveOutcome previewDrop(GridCells cells, int cellIndex, DrawnDice dice);
+/// The same move without drawing the new tray die: what the grid and the score would become. The
+/// used tray slot keeps its old die; nothing is drawn from the shared random engine.
+MoveOutcome previewDiceAt(BoardState& board, int box, int cellIndex);
 /// Throws tray die `box` away for `price` coins and draws a new one steered away from it.
 MoveOutcome trashDice(BoardState& board, int box, int price);
 /// Blows the die on `cellIndex` away for `price` coins.
 MoveOutcome grenadeCell(BoardState& board, int cellIndex, int price);
+/// The keep-playing continue after a full grid (a watched video): the next seven taps clear dice.
+/// Refused unless the grid is full and the game's one continue is still to come.
+MoveOutcome continueGame(BoardState& board);
+/// In the continue, takes the die on `cellIndex` off for free.
+MoveOutcome clearDiceByTap(BoardState& board, int cellIndex);
+/// Plays `move` at the game's prices (trash 100, grenade 200).
+MoveOutcome playMove(BoardState& board, const BoardMove& move);
 
 }  // namespace board

@@ -1,6 +1,7 @@
 #include "board/NewDiceRule.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "eng/Random.h"
 
@@ -204,5 +205,23 @@ DrawnDice drawNewDice(const std::vector<GridDiceDetails>& details, bool excludeG
     if (drawn.level == DICE_LEVEL_SEVEN) drawn.type = DICE_TYPE_PLAIN;
     return drawn;
 }
+
+namespace {
+
+std::optional<std::uint32_t>& nextGameSeed() {
+    static std::optional<std::uint32_t> seed;
+    return seed;
+}
+
+}  // namespace
+
+std::uint32_t startGameDice() {
+    const std::uint32_t seed = nextGameSeed() ? *nextGameSeed() : static_cast<std::uint32_t>(eng::random::engine()());
+    nextGameSeed().reset();
+    eng::random::engine().seed(seed);
+    return seed;
+}
+
+void setNextGameSeed(std::uint32_t seed) { nextGameSeed() = seed; }
 
 }  // namespace board

@@ -4,6 +4,7 @@
 // The arithmetic mixes single and double precision on purpose: the weights it gives are the
 // game's balance, and the same grid must always give the same weights.
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "board/DiceTypes.h"
@@ -52,5 +53,12 @@ DICE_LEVEL pickLevel(const DiceWeights& weights, int roll);
 /// The whole draw: kind, weights, rest and value, every draw from the shared random engine.
 DrawnDice drawNewDice(const std::vector<GridDiceDetails>& details, bool excludeGiven, DICE_TYPE excludedType,
                       DICE_LEVEL excludedLevel, int difficulty);
+
+/// Gives the dice of a game that starts now a seed of their own and restarts the shared random
+/// engine from it, so that the seed and the moves replay the game: the seed set by
+/// `setNextGameSeed` when there is one (a replay), else one drawn from the shared engine.
+std::uint32_t startGameDice();
+/// The seed the next game's dice start from (playing a recorded game again).
+void setNextGameSeed(std::uint32_t seed);
 
 }  // namespace board

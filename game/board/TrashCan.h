@@ -12,6 +12,10 @@ public:
     static constexpr int kPrice = 100;
     /// The slot's tag.
     static constexpr int kSlotTag = 32;
+    /// A thrown die flies into the lid in this time, comes back to its slot in the next, and is
+    /// then redrawn.
+    static constexpr float kFlightSeconds = 2.0f / 55.0f;
+    static constexpr float kReturnSeconds = 0.01f;
 
     /// Builds the slot, the lid, the bin and the price; `leftEdge` is the screen's left edge in the
     /// board layer and `trayY` the tray row's centre.

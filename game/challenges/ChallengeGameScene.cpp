@@ -123,6 +123,7 @@ ChallengeGameScene::ChallengeGameScene() {
     config.coinsTag = kCoinsTag;
     config.keepsSavedGame = false;
     config.earnsExperience = false;
+    config.recordsReplays = false;
     config.recordsPowerUpUse = false;
     config.tracksCohort = false;
     // A restart from the menu keeps the score, the limit and the goal where they are.

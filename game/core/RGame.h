@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/DiceTypes.h"
+#include "core/LevelRule.h"
 #include "core/ThemeProperty.h"
 #include "eng/Value.h"
 #include "host/VideoOptions.h"
@@ -163,7 +164,7 @@ public:
     /// The session ad timer's value at the start of a session.
     static constexpr int kSessionAdTimerStart = 30;
     /// Experience points per unit of the level rule.
-    static constexpr int kXpUnit = 6;
+    static constexpr int kXpUnit = core::kXpPerUnit;
     /// A player with at most this much experience is in the freemium segment.
     static constexpr int kFreemiumXpLimit = 100;
     /// A player who completed more than this many rewarded videos is kept in the freemium segment.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/GameConstants.h"
+#include "core/LevelRule.h"
 #include "core/RGame.h"
 #include "core/RUserDefault.h"
 #include "core/Saturating.h"
@@ -115,11 +116,7 @@ void RGame::applyFreemiumExitRule() {
         setAsNonFreemiumUser();
 }
 
-int RGame::getLevelFromXp(int xp) const {
-    const int units = xp / xpUnit;
-    if (units < 2) return 1;
-    return static_cast<int>(std::floor((std::sqrt(4.0 * units + 1.0) - 1.0) / 2.0));
-}
+int RGame::getLevelFromXp(int xp) const { return core::levelFromXp(xp, xpUnit); }
 
 int RGame::getCurrentLevel() const { return getLevelFromXp(playerXp); }
 

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "board/ReplayPlayer.h"
 #include "board/SavedGameFile.h"
 #include "core/ThemeSelector.h"
 #include "eng/Director.h"
@@ -24,7 +25,6 @@ namespace board_test {
 namespace {
 
 constexpr float kContentScale = 1.35f;
-constexpr std::uint32_t kSeed = 20261223;
 constexpr int kThemeImageCount = 31;
 
 struct FramePicture {
@@ -129,10 +129,11 @@ void BoardFixture::startBoard() {
     prepareGame(theme, profile ? profile->folder() : std::string());
     RGame::getInstance()->setTutorial(startsTutorial);
     // Every board starts fresh unless the test keeps the last board's saved game to restore it.
-    if (!keepsSavedGame) board::SavedGameFile().remove();
-    eng::random::seed(kSeed);
+    if (!keepsSavedGame) ::board::SavedGameFile().remove();
+    eng::random::seed(boardSeed);
     board = createBoard();
     ASSERT_NE(board, nullptr);
+    if (onBoardBuilt) onBoardBuilt(board);
     stage->run(board);
     stage->advance(1.5);
     if (scene) {
@@ -235,6 +236,8 @@ void BoardFixture::setCoins(int coins) {
     game->deductCoinsCount(game->getCoinsCount());
     if (coins > 0) game->addCoinsCount(coins);
 }
+
+void BoardFixture::skipToALongLevel() { board::ReplayPlayer::skipToALongLevel(); }
 
 void BoardFixture::fillAllBut(std::initializer_list<int> emptyCells) {
     for (int index = 0; index < board::kCellCount; ++index) {

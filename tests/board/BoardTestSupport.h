@@ -3,6 +3,7 @@
 // profile, a board scene that records its sounds and the ends of moves, and a fixture that drives it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,10 @@ protected:
     std::vector<DiceElement*> standingDice() const;
     /// Sets the player's balance to exactly `coins`.
     void setCoins(int coins);
+    /// Puts the player at the start of a level so long (level 200 or above: 2 412 dice or more to
+    /// the next) that no level-up panel stops the games of a test; the player's experience only
+    /// ever grows, so each call moves on to the next such level. Call it before startBoard().
+    static void skipToALongLevel();
     /// Fills every cell but those listed with dice that cannot merge with each other.
     void fillAllBut(std::initializer_list<int> emptyCells);
 
@@ -84,6 +89,10 @@ protected:
     std::shared_ptr<eng::jni::RecordingJniBackend> host;
     /// The host calls the board made while it started (the host's record starts empty after it).
     std::vector<eng::jni::StaticCall> startCalls;
+    /// Called with each new board before its first frame (a replay attaches its player here).
+    std::function<void(GameScene*)> onBoardBuilt;
+    /// The seed of the shared random engine when the board is built.
+    std::uint32_t boardSeed = 20261223;
     /// Each test on a profile of its own (a fresh game object and settings).
     bool usesFreshProfile = false;
     /// The next startBoard() restores the saved game the last board left (off: a fresh game).

@@ -131,6 +131,18 @@ TEST_F(SavedBoardTest, NothingIsWrittenWhileTheTutorialIsDue) {
     game()->setTutorial(false);
 }
 
+TEST_F(SavedBoardTest, ASevenBlastSavesThePointsOfItsMove) {
+    // No per-move check follows a blast: the save after it must hold the move's score too.
+    put(0, DICE_LEVEL_SEVEN, DICE_TYPE_PLAIN);
+    put(2, DICE_LEVEL_SEVEN, DICE_TYPE_PLAIN);
+    setTray(1, DICE_TYPE_PLAIN, DICE_LEVEL_SEVEN);
+    dropOn(1, 1);
+    stage->advance(2);
+    ASSERT_EQ(scene->getCurrentScore(), 21);
+    EXPECT_FALSE(cell(1).isAllocated);
+    expectFileHoldsTheBoard("after the blast");
+}
+
 TEST_F(SavedBoardTest, SeededGamesAlwaysSaveTheBoardTheyShow) {
     // Moves, trashes and grenades at random; a full board continues once into tap-to-clear.
     for (std::uint32_t seed : {3u, 17u, 29u}) {

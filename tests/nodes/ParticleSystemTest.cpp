@@ -161,4 +161,18 @@ TEST_F(ParticleSystemTest, TheSameSeedGivesTheSameEffect) {
     EXPECT_EQ(firstPosition(), firstPosition());
 }
 
+TEST_F(ParticleSystemTest, ARunningEffectLeavesTheGamesDrawsAlone) {
+    // A blast lasts as many frames as the screen gives it; the dice drawn after it must not care.
+    auto drawsAfter = [&](bool withEffect) {
+        eng::random::seed(5);
+        ParticleSystem* system = withEffect ? start(burst()) : nullptr;
+        stage.advance(0.5);
+        std::vector<int> draws;
+        for (int i = 0; i < 10; ++i) draws.push_back(eng::random::uniformInt(1, 100));
+        if (system) system->removeFromParent();
+        return draws;
+    };
+    EXPECT_EQ(drawsAfter(true), drawsAfter(false));
+}
+
 }  // namespace

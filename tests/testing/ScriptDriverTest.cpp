@@ -50,11 +50,28 @@ TEST_F(ScriptDriverTest, RunsTouchesTimeAndPrints) {
     EXPECT_NE(out.str().find("hello there\n"), std::string::npos);
 }
 
+TEST_F(ScriptDriverTest, TapsANodeByItsNameAndExpectsNodesGone) {
+    auto* button = eng::Node::create();
+    button->setContentSize({40, 20});
+    button->setPosition(200, 300);
+    eng::Director::getInstance()->getRunningScene()->getChildByName("target")->addChild(button, 0, "Watch Ad!");
+    auto* listener = eng::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
+    listener->onTouchEnded = [this](eng::Touch* t, eng::Event*) { lastUp = t->getLocation(); };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, button);
+    ASSERT_TRUE(driver.runScript("tap node Watch Ad!  \nexpect node Watch Ad!\nexpect no node Skip\n")) << out.str();
+    // The button's centre in the world: the target at (50, 50) less its anchor, the button at (200, 300) in it.
+    EXPECT_EQ(lastUp, button->convertToWorldSpace(eng::Vec2(20, 10)));
+    out.str("");
+    EXPECT_FALSE(driver.runScript("expect no node target\n"));
+    EXPECT_NE(out.str().find("expected no node named target"), std::string::npos) << out.str();
+}
+
 TEST_F(ScriptDriverTest, StopsAtTheFirstBadLineAndSaysWhere) {
     const char* bad[] = {"jump 1 2", "tap 10", "advance -1", "advance soon", "advance 36001", "print nothing",
                          "expect node missing", "print node missing", "key sideways", "drag 0 0 10 10 0",
                          "drag 0 0 10 10 -3", "drag 0 0 10 10 many", "drag 0 0 10 10 2160001",
-                         "drag 0 0 10 10 2147483647"};
+                         "drag 0 0 10 10 2147483647", "tap node", "tap node missing", "expect no node"};
     for (const char* line : bad) {
         out.str("");
         EXPECT_FALSE(driver.runScript(std::string("advance 0.1\n") + line + "\nadvance 1\n")) << line;

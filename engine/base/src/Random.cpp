@@ -5,7 +5,8 @@ namespace {
 struct State {
     std::uint32_t seedValue;
     std::mt19937 generator;
-    State() : seedValue(std::random_device{}()), generator(seedValue) {}
+    std::mt19937 effects;
+    State() : seedValue(std::random_device{}()), generator(seedValue), effects(seedValue) {}
 };
 State& state() {
     static State s;
@@ -15,9 +16,12 @@ State& state() {
 
 std::mt19937& engine() { return state().generator; }
 
+std::mt19937& effectsEngine() { return state().effects; }
+
 void seed(std::uint32_t value) {
     state().seedValue = value;
     state().generator.seed(value);
+    state().effects.seed(value);
 }
 
 std::uint32_t currentSeed() { return state().seedValue; }

@@ -41,7 +41,7 @@ Color4F readColor(const ValueMap& dictionary, const std::string& prefix) {
 }
 
 // A uniform spread from -1 to 1, drawn from the game's one random engine.
-float spread() { return std::uniform_real_distribution<float>(-1.0f, 1.0f)(random::engine()); }
+float spread() { return std::uniform_real_distribution<float>(-1.0f, 1.0f)(random::effectsEngine()); }
 
 float clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
 

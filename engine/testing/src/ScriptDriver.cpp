@@ -52,6 +52,13 @@ bool ScriptDriver::runLine(const std::string& rawLine, int lineNumber) {
         std::snprintf(limit, sizeof limit, "%g", timeLimit);
         return fail(std::string("the script would run past its limit of ") + limit + " s of game time");
     };
+    // A node's name is the rest of the line (names may hold spaces, as a button's label does).
+    auto readName = [&in]() {
+        std::string name;
+        std::getline(in >> std::ws, name);
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\t' || name.back() == '\r')) name.pop_back();
+        return name;
+    };
 
     if (command == "advance") {
         double seconds = 0;
@@ -62,6 +69,15 @@ bool ScriptDriver::runLine(const std::string& rawLine, int lineNumber) {
         const double until = stage.now() + seconds;
         while (stage.now() + 1e-9 < until && !Director::getInstance()->isEndRequested())
             stage.advance(std::min(1.0, until - stage.now()));
+    } else if (command == "tap" && (in >> std::ws, in.peek() == 'n')) {
+        std::string word;
+        in >> word;
+        const std::string name = readName();
+        if (word != "node" || name.empty()) return fail("tap node NAME");
+        const Node* node = stage.find(name);
+        if (!node) return fail("no node named " + name);
+        const Size size = node->getContentSize();
+        stage.tap(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
     } else if (command == "tap" || command == "down" || command == "move" || command == "up") {
         Vec2 p;
         if (!readPoint(p)) return fail(command + " needs X Y");
@@ -127,10 +143,14 @@ bool ScriptDriver::runLine(const std::string& rawLine, int lineNumber) {
             return fail("print tree, time, node or text");
         }
     } else if (command == "expect") {
-        std::string what, name;
-        in >> what >> name;
-        if (what != "node" || name.empty()) return fail("expect node NAME");
-        if (!stage.find(name)) return fail("expected a node named " + name);
+        std::string what;
+        in >> what;
+        const bool isAbsent = what == "no";
+        if (isAbsent) in >> what;
+        const std::string name = readName();
+        if (what != "node" || name.empty()) return fail("expect node NAME, or expect no node NAME");
+        if (!isAbsent && !stage.find(name)) return fail("expected a node named " + name);
+        if (isAbsent && stage.find(name)) return fail("expected no node named " + name);
     } else if (command == "quit") {
         quit = true;
         Director::getInstance()->end();

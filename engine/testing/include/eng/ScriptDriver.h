@@ -4,6 +4,7 @@
 // One command per line; '#' starts a comment:
 //   advance SECONDS        run the game's clock
 //   tap X Y                a tap at design coordinates
+//   tap node NAME          a tap at the centre of the named node (the name is the rest of the line)
 //   down X Y | move X Y | up X Y | cancel
 //   drag X1 Y1 X2 Y2 [STEPS]  STEPS moves one frame apart (10 when not given)
 //   key back               the back key (also: key NUMBER)
@@ -12,6 +13,7 @@
 //   print node NAME        one node's state
 //   print text TEXT...     a line of text
 //   expect node NAME       fail unless a node of that name is on the stage
+//   expect no node NAME    fail while a node of that name is on the stage
 //   quit                   stop the script (and the game)
 // A game that ends itself (its exit button) stops the script too, within a second of game time.
 #include <iosfwd>
