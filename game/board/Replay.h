@@ -5,7 +5,7 @@
 //   pipstacks-replay 1
 //   seed 2718281828          the seed the game's dice were drawn from after the start
 //   difficulty 45            the difficulty the new-dice rule read
-//   board ....1a......       the start grid, 36 dice from cell 0 (bottom left) on
+//   board 12a.......................3.....b.   the start grid: 36 dice from cell 0 (bottom left) on
 //   tray 3b                  the start tray, box 1 then box 2
 //   score 0                  the start's score and dice placed (a resumed game has both)
 //   moves 0
@@ -14,11 +14,12 @@
 //   trash 2 5.120            tray die 2 into the trash (the time of its redraw)
 //   grenade 20 9.007         the grenade on cell 20
 //   clear 9 30.125           after the continue, the die of cell 9 tapped away
-//   end .....                the board when the moves had settled: grid, tray, score
+//   end 1.a...(36 dice) 4c 57     the board when the moves had settled: grid, tray, score
 //
 // A die is one character: '.' no die, '1' … '6' a coloured die of that value, 'a' … 'g' a plain
-// one (a is 1, g is the seven, which is always plain). Blank lines and lines starting with '#' are ignored; the time of
-// a move may be left out (the move then comes as soon as the board has settled).
+// one (a is 1, g is the seven, which is always plain). Blank lines and lines starting with '#'
+// are ignored; the time of a move may be left out (the move then comes as soon as the board has
+// settled).
 #include <cstdint>
 #include <optional>
 #include <string>
