@@ -1,4 +1,5 @@
 // The desktop game: a window you can play with the mouse, or headless for tests, bots and benchmarks.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -34,6 +35,9 @@ namespace {
 constexpr double kDefaultHeadlessSeconds = 6.0;
 // The exit status of a headless run that ran but could not save what the game wrote.
 constexpr int kExitNotSaved = 4;
+
+// When main began: start-up is counted from here to the first frame on the screen.
+const std::chrono::steady_clock::time_point programStart = std::chrono::steady_clock::now();
 
 std::string resourcesDirectory() {
     if (const char* fromEnvironment = std::getenv("PIP_RESOURCES_DIR"); fromEnvironment && *fromEnvironment)
@@ -107,10 +111,13 @@ int runWindow(const desktop::Options& options, eng::Application& app) {
     config.usesFixedTimeStep = !config.screenshots.empty();
     if (config.usesFixedTimeStep) config.hasVsync = false;
     config.runFor = options.runFor.value_or(0);
+    // Said at once, so that a program watching the game (the start-up benchmark) sees the moment.
+    config.onFirstFramePresented = [] {
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - programStart).count();
+        std::fprintf(stderr, "first frame presented %.0f ms after the program started\n", ms);
+    };
     eng::RunReport report;
     int status = eng::runDesktop(config, &report);
-    if (report.frames > 0)
-        std::fprintf(stderr, "first frame %.0f ms after start, %llu frames\n", report.startupToFirstFrame * 1000, report.frames);
     if (status == 0 && report.screenshotsWritten < config.screenshots.size()) status = 1;
     leaveCleanly(app);
     return status;

@@ -107,7 +107,10 @@ int runDesktop(const WindowConfig& config, RunReport* report) {
                 }
             }
             window->swapBuffers();
-            if (out.frames++ == 0) out.startupToFirstFrame = secondsBetween(start, Clock::now());
+            if (out.frames++ == 0) {
+                out.startupToFirstFrame = secondsBetween(start, Clock::now());
+                if (config.onFirstFramePresented) config.onFirstFramePresented();
+            }
         }
 
         if (!screenshots.empty() && nextScreenshot == screenshots.size()) break;
