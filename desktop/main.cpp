@@ -20,7 +20,6 @@
 #include "eng/FileUtils.h"
 #include "eng/HeadlessStage.h"
 #include "eng/JniHelper.h"
-#include "eng/MainThread.h"
 #include "eng/Random.h"
 #include "eng/ScriptDriver.h"
 #include "eng/UserDefault.h"
@@ -57,7 +56,8 @@ bool hasDisplay() {
 bool leaveCleanly(eng::Application& app) {
     app.applicationDidEnterBackground();
     const bool isFlushed = eng::UserDefault::getInstance().flush();
-    while (eng::MainThread::waitForPending(std::chrono::milliseconds(500))) eng::MainThread::drainCompletions();
+    // Only as long as something is still being written or loaded, and their completions run.
+    eng::Director::getInstance()->finishBackgroundWork();
     eng::Director::getInstance()->reset();
     return isFlushed && eng::FileUtils::getInstance().getFailedWriteCount() == 0;
 }
