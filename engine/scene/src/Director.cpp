@@ -144,7 +144,7 @@ void Director::mainLoop(float dt) {
     }
     MainThread::drainCompletions();
     applyNextScene();
-    drawScene();
+    if (renderer->isFrameWanted()) drawScene();
     totalFrames++;
     if (afterDraw) afterDraw();
     AutoreleasePool::getInstance().drain();

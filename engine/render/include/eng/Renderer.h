@@ -100,7 +100,14 @@ public:
     /// What the last finished frame cost.
     virtual const RenderStats& getLastFrameStats() const = 0;
 
+    /// Whether anything will look at the next frame: a screen, a waiting capture, a record. The
+    /// director does not walk the tree into a renderer that nobody reads.
+    virtual bool isFrameWanted() const { return true; }
+
 protected:
+    /// Whether a capture waits for the next finished frame.
+    bool hasWaitingCaptures() const { return !captures.empty(); }
+
     /// Reads the frame that has just been finished and hands it to every waiting capture; backends call
     /// this at the end of endFrame.
     void deliverCaptures();

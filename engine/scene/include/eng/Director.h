@@ -24,8 +24,8 @@ enum class ResolutionPolicy {
     FIXED_HEIGHT,
 };
 
-/// Owns the running scene and runs the frame: timers, actions, background completions, drawing,
-/// then the autorelease pool. Scene replacement waits for the frame's safe point before drawing, so a
+/// Owns the running scene and runs the frame: timers, actions, background completions, drawing
+/// (when the renderer has anyone to show the frame to), then the autorelease pool. Scene replacement waits for the frame's safe point before drawing, so a
 /// scene may replace itself from its own timer or touch handler.
 class Director {
 public:
