@@ -1,9 +1,11 @@
 #include "eng/TextureCache.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "eng/FileUtils.h"
 #include "eng/MainThread.h"
+#include "eng/Renderer.h"
 
 namespace eng {
 
@@ -12,13 +14,17 @@ namespace {
 std::shared_ptr<Image> readAndDecode(const std::string& fullPath) {
     if (fullPath.empty()) return nullptr;
     const std::vector<std::uint8_t> bytes = FileUtils::getInstance().getDataFromFile(fullPath);
-    std::optional<Image> image = decodeImage(bytes);
+    std::optional<Image> image = decodeImage(bytes, Alpha::PREMULTIPLIED);
     if (!image) return nullptr;
     return std::make_shared<Image>(std::move(*image));
 }
 
 void reportUnreadable(const std::string& path) {
     std::fprintf(stderr, "texture cache: cannot load image \"%s\"\n", path.c_str());
+}
+
+unsigned workerCount() {
+    return std::clamp(std::thread::hardware_concurrency(), 1u, TextureCache::kMaxWorkers);
 }
 
 }  // namespace
@@ -35,24 +41,71 @@ TextureCache::~TextureCache() {
         queue.clear();
     }
     queueSignal.notify_all();
-    if (worker.joinable()) worker.join();
+    for (std::thread& worker : workers)
+        if (worker.joinable()) worker.join();
 }
 
 std::string TextureCache::keyFor(const std::string& path) const {
     return FileUtils::getInstance().fullPathForFilename(path);
 }
 
+Texture2D* TextureCache::adopt(const std::string& key, std::shared_ptr<Image> image) {
+    if (auto cached = textures.find(key); cached != textures.end()) return cached->second.get();
+    Texture2D* texture = image ? Texture2D::createWithImage(std::move(*image)) : nullptr;
+    if (!texture) return nullptr;
+    texture->setSourceFile(key);
+    textures[key] = texture;
+    // Up to the GPU now, while nothing else is being drawn, rather than all at the first frame
+    // that shows it; the copy in memory goes with the upload.
+    if (Renderer* renderer = Renderer::getActive()) renderer->uploadTexture(texture);
+    return texture;
+}
+
 Texture2D* TextureCache::addImage(const std::string& path) {
     if (Texture2D* cached = getTextureForKey(path)) return cached;
     const std::string key = keyFor(path);
-    std::shared_ptr<Image> image = readAndDecode(key);
-    Texture2D* texture = image ? Texture2D::createWithImage(*image) : nullptr;
-    if (!texture) {
-        reportUnreadable(path);
-        return nullptr;
-    }
-    textures[key] = texture;
+    Texture2D* texture = adopt(key, readAndDecode(key));
+    if (!texture) reportUnreadable(path);
     return texture;
+}
+
+std::size_t TextureCache::addImages(const std::vector<std::string>& paths) {
+    struct Batch {
+        std::mutex mutex;
+        std::condition_variable done;
+        std::vector<std::shared_ptr<Image>> images;
+        std::size_t remaining = 0;
+    };
+    auto batch = std::make_shared<Batch>();
+    std::vector<std::string> keys;
+    for (const std::string& path : paths) {
+        const std::string key = keyFor(path);
+        if (key.empty() || textures.count(key) || std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
+        keys.push_back(key);
+    }
+    batch->images.resize(keys.size());
+    batch->remaining = keys.size();
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        runOnWorker([batch, i, key = keys[i]] {
+            std::shared_ptr<Image> image = readAndDecode(key);
+            std::lock_guard lock(batch->mutex);
+            batch->images[i] = std::move(image);
+            if (--batch->remaining == 0) batch->done.notify_all();
+        });
+    {
+        std::unique_lock lock(batch->mutex);
+        batch->done.wait(lock, [&] { return batch->remaining == 0; });
+    }
+    std::size_t cached = 0;
+    for (const std::string& path : paths) {
+        const std::string key = keyFor(path);
+        const auto found = std::find(keys.begin(), keys.end(), key);
+        Texture2D* texture = found == keys.end() ? getTextureForKey(key)
+                                                 : adopt(key, std::move(batch->images[static_cast<std::size_t>(found - keys.begin())]));
+        if (texture) cached++;
+        else if (found != keys.end()) reportUnreadable(path);
+    }
+    return cached;
 }
 
 Texture2D* TextureCache::addTexture(Texture2D* texture, const std::string& key) {
@@ -79,46 +132,41 @@ void TextureCache::addImageAsync(const std::string& path, LoadedCallback done) {
     auto [entry, isNew] = waiting.try_emplace(key);
     entry->second.push_back(std::move(done));
     if (!isNew) return;
-    startWorker();
-    {
-        std::lock_guard lock(queueMutex);
-        queue.push_back(key);
-    }
-    queueSignal.notify_one();
-}
-
-void TextureCache::startWorker() {
-    if (worker.joinable()) return;
-    worker = std::thread([this] { workerLoop(); });
-}
-
-void TextureCache::workerLoop() {
-    for (;;) {
-        std::string key;
-        {
-            std::unique_lock lock(queueMutex);
-            queueSignal.wait(lock, [this] { return stopping || !queue.empty(); });
-            if (stopping) return;
-            key = std::move(queue.front());
-            queue.pop_front();
-        }
+    runOnWorker([this, key] {
         std::shared_ptr<Image> image = readAndDecode(key);
         {
             std::lock_guard lock(queueMutex);
             if (stopping) return;
         }
         MainThread::post([this, key, image] { finishLoad(key, image); });
+    });
+}
+
+void TextureCache::runOnWorker(std::function<void()> job) {
+    {
+        std::lock_guard lock(queueMutex);
+        queue.push_back(std::move(job));
+    }
+    while (workers.size() < workerCount()) workers.emplace_back([this] { workerLoop(); });
+    queueSignal.notify_one();
+}
+
+void TextureCache::workerLoop() {
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(queueMutex);
+            queueSignal.wait(lock, [this] { return stopping || !queue.empty(); });
+            if (stopping) return;
+            job = std::move(queue.front());
+            queue.pop_front();
+        }
+        job();
     }
 }
 
 void TextureCache::finishLoad(const std::string& key, std::shared_ptr<Image> image) {
-    RefPtr<Texture2D> texture;
-    if (auto cached = textures.find(key); cached != textures.end()) {
-        texture = cached->second;
-    } else if (image) {
-        texture = Texture2D::createWithImage(*image);
-        if (texture) textures[key] = texture;
-    }
+    RefPtr<Texture2D> texture(adopt(key, std::move(image)));
     if (!texture) reportUnreadable(key);
     auto entry = waiting.find(key);
     if (entry == waiting.end()) return;

@@ -17,6 +17,7 @@ Director* Director::getInstance() {
 }
 
 Director::Director() : renderer(std::make_unique<NullRenderer>()) {
+    Renderer::setActive(renderer.get());
     // Made first, so that it is destroyed after the director, whose destructor still drains it.
     AutoreleasePool::getInstance();
     // Touches go to node-bound listeners front-most first, in the order the player sees. The order
@@ -44,6 +45,7 @@ Director::Director() : renderer(std::make_unique<NullRenderer>()) {
 Director::~Director() {
     // The scenes go first: their nodes unschedule themselves from the scheduler, which must still be there.
     reset();
+    Renderer::setActive(nullptr);
 }
 
 void Director::runWithScene(Scene* scene) {
@@ -108,7 +110,9 @@ void Director::setContentScaleFactor(float factor) {
 }
 
 void Director::setRenderer(std::unique_ptr<Renderer> backend) {
+    Renderer::setActive(nullptr);
     renderer = backend ? std::move(backend) : std::make_unique<NullRenderer>();
+    Renderer::setActive(renderer.get());
 }
 
 namespace {
