@@ -64,48 +64,54 @@ Texture2D* TextureCache::adopt(const std::string& key, std::shared_ptr<Image> im
 Texture2D* TextureCache::addImage(const std::string& path) {
     if (Texture2D* cached = getTextureForKey(path)) return cached;
     const std::string key = keyFor(path);
-    Texture2D* texture = adopt(key, readAndDecode(key));
+    std::shared_ptr<Image> image;
+    if (!takeDecoded(key, image)) image = readAndDecode(key);
+    Texture2D* texture = adopt(key, std::move(image));
     if (!texture) reportUnreadable(path);
     return texture;
 }
 
 std::size_t TextureCache::addImages(const std::vector<std::string>& paths) {
-    struct Batch {
-        std::mutex mutex;
-        std::condition_variable done;
-        std::vector<std::shared_ptr<Image>> images;
-        std::size_t remaining = 0;
-    };
-    auto batch = std::make_shared<Batch>();
+    prefetch(paths);
     std::vector<std::string> keys;
-    for (const std::string& path : paths) {
-        const std::string key = keyFor(path);
-        if (key.empty() || textures.count(key) || std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
-        keys.push_back(key);
-    }
-    batch->images.resize(keys.size());
-    batch->remaining = keys.size();
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        runOnWorker([batch, i, key = keys[i]] {
-            std::shared_ptr<Image> image = readAndDecode(key);
-            std::lock_guard lock(batch->mutex);
-            batch->images[i] = std::move(image);
-            if (--batch->remaining == 0) batch->done.notify_all();
-        });
-    {
-        std::unique_lock lock(batch->mutex);
-        batch->done.wait(lock, [&] { return batch->remaining == 0; });
+    for (const std::string& path : paths) keys.push_back(keyFor(path));
+    // Each is made (and uploaded) as soon as it is decoded, while the others still decode.
+    std::vector<bool> isTaken(keys.size(), false);
+    for (std::size_t taken = 0; taken < keys.size(); ++taken) {
+        std::size_t next = keys.size();
+        std::shared_ptr<Image> image;
+        {
+            std::unique_lock lock(queueMutex);
+            decodeSignal.wait(lock, [&] {
+                for (std::size_t i = 0; i < keys.size(); ++i) {
+                    if (isTaken[i]) continue;
+                    auto found = decodes.find(keys[i]);
+                    if (found == decodes.end() || found->second->isDone) {
+                        next = i;
+                        return true;
+                    }
+                }
+                return false;
+            });
+            if (auto found = decodes.find(keys[next]); found != decodes.end()) {
+                image = std::move(found->second->image);
+                if (!found->second->isAwaited) decodes.erase(found);
+            }
+        }
+        isTaken[next] = true;
+        if (!adopt(keys[next], std::move(image))) reportUnreadable(paths[next]);
     }
     std::size_t cached = 0;
+    for (const std::string& key : keys)
+        if (getTextureForKey(key)) cached++;
+    return cached;
+}
+
+void TextureCache::prefetch(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
         const std::string key = keyFor(path);
-        const auto found = std::find(keys.begin(), keys.end(), key);
-        Texture2D* texture = found == keys.end() ? getTextureForKey(key)
-                                                 : adopt(key, std::move(batch->images[static_cast<std::size_t>(found - keys.begin())]));
-        if (texture) cached++;
-        else if (found != keys.end()) reportUnreadable(path);
+        if (!key.empty() && !textures.count(key)) startDecode(key);
     }
-    return cached;
 }
 
 Texture2D* TextureCache::addTexture(Texture2D* texture, const std::string& key) {
@@ -132,14 +138,41 @@ void TextureCache::addImageAsync(const std::string& path, LoadedCallback done) {
     auto [entry, isNew] = waiting.try_emplace(key);
     entry->second.push_back(std::move(done));
     if (!isNew) return;
-    runOnWorker([this, key] {
+    startDecode(key);
+    std::lock_guard lock(queueMutex);
+    const std::shared_ptr<Decode>& decode = decodes[key];
+    decode->isAwaited = true;
+    // Decoded already (a prefetch): handed over at the next drain like any other load.
+    if (decode->isDone) MainThread::post([this, key] { finishLoad(key); });
+}
+
+void TextureCache::startDecode(const std::string& key) {
+    auto decode = std::make_shared<Decode>();
+    {
+        std::lock_guard lock(queueMutex);
+        if (!decodes.try_emplace(key, decode).second) return;
+    }
+    runOnWorker([this, key, decode] {
         std::shared_ptr<Image> image = readAndDecode(key);
-        {
-            std::lock_guard lock(queueMutex);
-            if (stopping) return;
-        }
-        MainThread::post([this, key, image] { finishLoad(key, image); });
+        std::lock_guard lock(queueMutex);
+        if (stopping) return;
+        decode->image = std::move(image);
+        decode->isDone = true;
+        if (decode->isAwaited) MainThread::post([this, key] { finishLoad(key); });
+        decodeSignal.notify_all();
     });
+}
+
+bool TextureCache::takeDecoded(const std::string& key, std::shared_ptr<Image>& image) {
+    std::unique_lock lock(queueMutex);
+    auto found = decodes.find(key);
+    if (found == decodes.end()) return false;
+    const std::shared_ptr<Decode> decode = found->second;
+    decodeSignal.wait(lock, [&] { return decode->isDone; });
+    image = std::move(decode->image);
+    // An asynchronous load of it still finishes, and finds the texture cached.
+    if (!decode->isAwaited) decodes.erase(key);
+    return true;
 }
 
 void TextureCache::runOnWorker(std::function<void()> job) {
@@ -165,7 +198,15 @@ void TextureCache::workerLoop() {
     }
 }
 
-void TextureCache::finishLoad(const std::string& key, std::shared_ptr<Image> image) {
+void TextureCache::finishLoad(const std::string& key) {
+    std::shared_ptr<Image> image;
+    {
+        std::lock_guard lock(queueMutex);
+        if (auto found = decodes.find(key); found != decodes.end()) {
+            image = std::move(found->second->image);
+            decodes.erase(found);
+        }
+    }
     RefPtr<Texture2D> texture(adopt(key, std::move(image)));
     if (!texture) reportUnreadable(key);
     auto entry = waiting.find(key);
