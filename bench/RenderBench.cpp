@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "RawQuads.h"
 #include "eng/DesktopWindow.h"
 #include "eng/Director.h"
 #include "eng/GLRenderer.h"
@@ -42,30 +43,6 @@ constexpr int kWarmUpFrames = 5;
 constexpr int kRounds = 9, kQuickRounds = 3;
 constexpr double kRoundSeconds = 0.1;
 constexpr int kMinFramesPerRound = 2, kMaxFramesPerRound = 200;
-constexpr std::size_t kQuadsPerDraw = 16384;  // what 16-bit indices can reach
-
-const char* kVertexShader = R"(#version 100
-attribute vec2 a_position;
-attribute vec2 a_texCoord;
-attribute vec4 a_color;
-uniform vec2 u_scale;
-uniform vec2 u_offset;
-varying vec2 v_texCoord;
-varying lowp vec4 v_color;
-void main() {
-    gl_Position = vec4(a_position * u_scale + u_offset, 0.0, 1.0);
-    v_texCoord = a_texCoord;
-    v_color = a_color;
-}
-)";
-const char* kFragmentShader = R"(#version 100
-precision highp float;
-uniform sampler2D u_texture;
-varying vec2 v_texCoord;
-varying lowp vec4 v_color;
-void main() { gl_FragColor = texture2D(u_texture, v_texCoord) * v_color; }
-)";
-
 double secondsSince(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
 // A white die-like square with soft, rounded corners, so that blending does real work.
@@ -105,108 +82,37 @@ std::vector<Placement> placements(std::size_t count, Size visible) {
     return result;
 }
 
-// The raw loop: its own program, buffers and GL texture; vertices rebuilt every frame as an engine
-// without nodes would have to.
+// The raw loop: vertices rebuilt every frame as an engine without nodes would have to, then drawn
+// straight through GL.
 class RawLoop {
 public:
-    explicit RawLoop(const std::vector<std::uint8_t>& pixels) {
-        program = glCreateProgram();
-        for (auto [kind, source] : {std::pair{GL_VERTEX_SHADER, kVertexShader}, std::pair{GL_FRAGMENT_SHADER, kFragmentShader}}) {
-            GLuint shader = glCreateShader(kind);
-            glShaderSource(shader, 1, &source, nullptr);
-            glCompileShader(shader);
-            glAttachShader(program, shader);
-            glDeleteShader(shader);
-        }
-        glBindAttribLocation(program, 0, "a_position");
-        glBindAttribLocation(program, 1, "a_texCoord");
-        glBindAttribLocation(program, 2, "a_color");
-        glLinkProgram(program);
-        scale = glGetUniformLocation(program, "u_scale");
-        offset = glGetUniformLocation(program, "u_offset");
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        std::vector<std::uint8_t> premultiplied = pixels;
-        premultiplyAlpha(premultiplied.data(), premultiplied.size() / 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTextureSide, kTextureSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, premultiplied.data());
-        glGenBuffers(1, &vertexBuffer);
-        glGenBuffers(1, &indexBuffer);
-        std::vector<std::uint16_t> indices(kQuadsPerDraw * 6);
-        for (std::size_t q = 0; q < kQuadsPerDraw; ++q) {
-            const auto v = static_cast<std::uint16_t>(q * 4);
-            const std::uint16_t six[] = {v, static_cast<std::uint16_t>(v + 1), static_cast<std::uint16_t>(v + 2),
-                                         static_cast<std::uint16_t>(v + 2), static_cast<std::uint16_t>(v + 1), static_cast<std::uint16_t>(v + 3)};
-            std::copy(std::begin(six), std::end(six), indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
-        }
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
-    }
-    ~RawLoop() {
-        glDeleteProgram(program);
-        glDeleteTextures(1, &texture);
-        glDeleteBuffers(1, &vertexBuffer);
-        glDeleteBuffers(1, &indexBuffer);
-    }
+    explicit RawLoop(const std::vector<std::uint8_t>& pixels) : gl(pixels, kTextureSide, kTextureSide) {}
 
     void setQuads(const std::vector<Placement>& places, float side) {
-        quads = places;
+        placed = places;
         halfSide = side / 2;
-        vertices.resize(quads.size() * 4);
+        quads.resize(placed.size());
     }
 
     // One frame: rebuild, upload, draw, and wait for the GPU.
     std::size_t drawFrame(Size visible) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, kFrameWidth, kFrameHeight);
-        glDisable(GL_STENCIL_TEST);
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        for (std::size_t i = 0; i < quads.size(); ++i) {
-            const Placement& p = quads[i];
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            const Placement& p = placed[i];
             const float radians = -p.rotation * 3.14159265f / 180;
             const float c = std::cos(radians) * halfSide, s = std::sin(radians) * halfSide;
             const Color4B color(p.tint, 255);
-            Vertex* v = &vertices[i * 4];
-            v[0] = {{p.position.x - c + s, p.position.y - s - c}, {0, 1}, color};
-            v[1] = {{p.position.x + c + s, p.position.y + s - c}, {1, 1}, color};
-            v[2] = {{p.position.x - c - s, p.position.y - s + c}, {0, 0}, color};
-            v[3] = {{p.position.x + c - s, p.position.y + s + c}, {1, 0}, color};
+            quads[i] = {{{p.position.x - c + s, p.position.y - s - c}, {0, 1}, color},
+                        {{p.position.x + c + s, p.position.y + s - c}, {1, 1}, color},
+                        {{p.position.x - c - s, p.position.y - s + c}, {0, 0}, color},
+                        {{p.position.x + c - s, p.position.y + s + c}, {1, 0}, color}};
         }
-        glUseProgram(program);
-        glUniform2f(scale, 2 / visible.width, 2 / visible.height);
-        glUniform2f(offset, -1, -1);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STREAM_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-        for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
-        std::size_t draws = 0;
-        for (std::size_t first = 0; first < quads.size(); first += kQuadsPerDraw) {
-            const std::size_t count = std::min(kQuadsPerDraw, quads.size() - first);
-            const auto base = static_cast<std::uintptr_t>(first * 4 * sizeof(Vertex));
-            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(base));
-            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(base + 8));
-            glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<const void*>(base + 16));
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
-            draws++;
-        }
-        glFinish();
-        return draws;
+        return gl.drawFrame(quads, visible, kFrameWidth, kFrameHeight);
     }
 
 private:
-    GLuint program = 0, texture = 0, vertexBuffer = 0, indexBuffer = 0;
-    GLint scale = -1, offset = -1;
-    std::vector<Placement> quads;
-    std::vector<Vertex> vertices;
+    bench::RawQuads gl;
+    std::vector<Placement> placed;
+    std::vector<Quad> quads;
     float halfSide = 0;
 };
 

@@ -1,5 +1,6 @@
 // The desktop game: a window you can play with the mouse, or headless for tests, bots and benchmarks.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -21,7 +22,6 @@
 #include "eng/FileUtils.h"
 #include "eng/HeadlessStage.h"
 #include "eng/JniHelper.h"
-#include "eng/MainThread.h"
 #include "eng/Random.h"
 #include "eng/ScriptDriver.h"
 #include "eng/UserDefault.h"
@@ -38,6 +38,9 @@ constexpr double kDefaultHeadlessSeconds = 6.0;
 constexpr int kExitNotSaved = 4;
 /// In the window, the replayed board stays this long after the last move before the game quits.
 constexpr double kReplayLingerSeconds = 3.0;
+
+// When main began: start-up is counted from here to the first frame on the screen.
+const std::chrono::steady_clock::time_point programStart = std::chrono::steady_clock::now();
 
 std::string resourcesDirectory() {
     if (const char* fromEnvironment = std::getenv("PIP_RESOURCES_DIR"); fromEnvironment && *fromEnvironment)
@@ -57,7 +60,8 @@ bool hasDisplay() {
 bool leaveCleanly(eng::Application& app) {
     app.applicationDidEnterBackground();
     const bool isFlushed = eng::UserDefault::getInstance().flush();
-    while (eng::MainThread::waitForPending(std::chrono::milliseconds(500))) eng::MainThread::drainCompletions();
+    // Only as long as something is still being written or loaded, and their completions run.
+    eng::Director::getInstance()->finishBackgroundWork();
     eng::Director::getInstance()->reset();
     return isFlushed && eng::FileUtils::getInstance().getFailedWriteCount() == 0;
 }
@@ -110,10 +114,13 @@ int runWindow(const desktop::Options& options, eng::Application& app, desktop::R
     config.usesFixedTimeStep = !config.screenshots.empty();
     if (config.usesFixedTimeStep) config.hasVsync = false;
     config.runFor = options.runFor.value_or(0);
+    // Said at once, so that a program watching the game (the start-up benchmark) sees the moment.
+    config.onFirstFramePresented = [] {
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - programStart).count();
+        std::fprintf(stderr, "first frame presented %.0f ms after the program started\n", ms);
+    };
     eng::RunReport report;
     int status = eng::runDesktop(config, &report);
-    if (report.frames > 0)
-        std::fprintf(stderr, "first frame %.0f ms after start, %llu frames\n", report.startupToFirstFrame * 1000, report.frames);
     if (status == 0 && report.screenshotsWritten < config.screenshots.size()) status = 1;
     if (replay && replay->finish() != 0 && status == 0) status = 1;
     leaveCleanly(app);

@@ -9,6 +9,7 @@
 #include "eng/BackgroundWriter.h"
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
+#include "eng/TextureCache.h"
 #include "eng/UserDefault.h"
 
 GameApplication::~GameApplication() { eng::AudioEngine::end(); }
@@ -23,6 +24,12 @@ eng::GLContextAttributes GameApplication::getGLContextAttributes() const {
     attributes.stencilBits = 8;
     attributes.multisampleCount = 0;
     return attributes;
+}
+
+void GameApplication::applicationWillOpenWindow() {
+    if (!firstScene) return;
+    eng::FileUtils::getInstance().setResolutionFolder(kResolutionFolder);
+    eng::TextureCache::getInstance()->prefetch({std::begin(SplashScene::kTextures), std::end(SplashScene::kTextures)});
 }
 
 bool GameApplication::applicationDidFinishLaunching() {

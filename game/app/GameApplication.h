@@ -21,6 +21,9 @@ public:
 
     /// 8-bit RGBA, a 24-bit depth and an 8-bit stencil buffer, no multisampling.
     eng::GLContextAttributes getGLContextAttributes() const override;
+    /// A start that skips the loading screen needs its pictures before its first frame: they
+    /// start decoding here, while the window opens.
+    void applicationWillOpenWindow() override;
     /// Sets the frame rate, builds the game object, the resources and design resolution, and runs
     /// the first scene.
     bool applicationDidFinishLaunching() override;

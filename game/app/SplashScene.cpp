@@ -116,6 +116,8 @@ void SplashScene::readInstantProgress() {
 
 void SplashScene::loadWithoutSplash() {
     createGamesDataFolder();
+    // All four at once on the loader's workers, rather than one after the other as they are first used.
+    eng::TextureCache::getInstance()->addImages({std::begin(kTextures), std::end(kTextures)});
     registerSpriteSheets();
     selectTheme();
 }

@@ -193,4 +193,31 @@ TEST(NewDiceRule, DrawsTheKindThenTheRestThenTheValue) {
     }
 }
 
+// The tray dice a seed gives, written down: any change of the order of the draws (the kind, the
+// rest's spreading, the value), on either kind of grid, gives another sequence and fails here.
+TEST(NewDiceRule, ASeedGivesTheseTrayDice) {
+    struct Case {
+        const char* grid;
+        std::vector<GridDiceDetails> details;
+        std::vector<std::pair<int, int>> dice;  // kind (1 coloured, 2 plain) and value of each draw from seed 7
+    };
+    const Case cases[] = {
+        {"a bare grid: the kind, then the value",
+         {},
+         {{2, 1}, {1, 1}, {1, 3}, {1, 2}, {1, 1}, {1, 1}, {1, 1}, {2, 2}, {2, 1}, {1, 2}, {1, 3}, {1, 1}}},
+        {"a grid whose rest is spread by draws: the kind, the rest, then the value",
+         {colored(DICE_LEVEL_ONE, 3), colored(DICE_LEVEL_TWO, 4), plain(DICE_LEVEL_THREE, 5), plain(DICE_LEVEL_FOUR, 2)},
+         {{2, 4}, {2, 5}, {1, 5}, {2, 3}, {1, 1}, {1, 1}, {1, 3}, {1, 2}, {2, 2}, {1, 2}, {1, 1}, {2, 5}}},
+    };
+    for (const Case& c : cases) {
+        eng::random::seed(7);
+        std::vector<std::pair<int, int>> drawn;
+        for (int i = 0; i < 12; ++i) {
+            const DrawnDice d = drawNewDice(c.details, false, DICE_TYPE_NONE, DICE_LEVEL_NONE, 45);
+            drawn.emplace_back(d.type, d.level);
+        }
+        EXPECT_EQ(drawn, c.dice) << c.grid;
+    }
+}
+
 }  // namespace

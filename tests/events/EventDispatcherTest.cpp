@@ -26,7 +26,7 @@ struct FakeGraph {
 class DispatcherTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dispatcher.setGraphOrderProvider([this] { return graph.order; });
+        dispatcher.setGraphOrderProvider([this]() -> const EventDispatcher::GraphOrder& { return graph.order; });
     }
     void TearDown() override {
         dispatcher.removeAllEventListeners();

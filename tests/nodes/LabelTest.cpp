@@ -236,6 +236,37 @@ TEST_F(LabelTest, EmptyTextHasNoSizeAndDrawsNothing) {
     EXPECT_NEAR(label->getContentSize().height, label->getLineHeight(), kEpsilon);
 }
 
+// Atlases of one file at several sizes open the file once, and each shapes and draws at its own
+// size however their uses interleave.
+TEST_F(LabelTest, AtlasesOfOneFileShareOneFaceAndEachKeepsItsSize) {
+    eng::FontAtlas::purgeCache();
+    ASSERT_EQ(eng::FontAtlas::getOpenFontFileCount(), 0u);
+    eng::RefPtr<eng::FontAtlas> small(eng::FontAtlas::getOrCreate(kTestFont, 20));
+    ASSERT_TRUE(small);
+    const std::u32string text = U"WAVE To";
+    const std::vector<eng::ShapedGlyph> alone = small->shape(text);
+    eng::RefPtr<eng::FontAtlas> large(eng::FontAtlas::getOrCreate(kTestFont, 60));
+    ASSERT_TRUE(large);
+    EXPECT_EQ(eng::FontAtlas::getOpenFontFileCount(), 1u);
+    EXPECT_EQ(eng::FontAtlas::getAtlasCount(), 2u);
+
+    const std::vector<eng::ShapedGlyph> largeShape = large->shape(text);
+    const eng::AtlasGlyph largeW = large->getGlyph(largeShape[0].glyphIndex);
+    const std::vector<eng::ShapedGlyph> again = small->shape(text);
+    const eng::AtlasGlyph smallW = small->getGlyph(again[0].glyphIndex);
+    ASSERT_EQ(again.size(), alone.size());
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        EXPECT_FLOAT_EQ(again[i].advance, alone[i].advance) << i;
+        EXPECT_NEAR(largeShape[i].advance, 3 * alone[i].advance, 1.5f) << i;
+    }
+    EXPECT_NEAR(largeW.rectInPixels.size.height, 3 * smallW.rectInPixels.size.height, 3);
+    EXPECT_NEAR(large->getLineHeight(), 3 * small->getLineHeight(), 1.5f);
+    small = nullptr;
+    large = nullptr;
+    eng::FontAtlas::purgeCache();
+    EXPECT_EQ(eng::FontAtlas::getOpenFontFileCount(), 0u) << "the file closes with its last atlas";
+}
+
 TEST_F(LabelTest, LabelsOfOneFontAndSizeShareAnAtlasThatGrowsWithNewLetters) {
     Label* first = make("abc");
     Label* second = make("xyz");

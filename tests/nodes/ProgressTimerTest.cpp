@@ -113,6 +113,7 @@ TEST_F(ProgressTimerTest, DrawsTrianglesTintedByTheTimer) {
     timer->setPercentage(100);
     timer->setColor(eng::Color3B(255, 0, 0));
     timer->setOpacity(128);
+    stage.getRenderer().setCounting(true);
     stage.step();
     EXPECT_EQ(stage.getRenderer().getLastFrameStats().triangles, 5u);
     const eng::Color4B c = timer->getLocalGeometry().vertices[0].color;

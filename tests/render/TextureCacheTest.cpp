@@ -127,6 +127,29 @@ TEST_F(TextureCacheTest, AsyncLoadsOfMissingOrDamagedFilesReportNull) {
     for (const auto& [name, texture] : results) EXPECT_EQ(texture, nullptr) << name;
 }
 
+// Several pictures at once, and pictures decoded ahead: every kind of load of a picture being
+// decoded takes that decode, and missing or damaged ones are told apart from the rest.
+TEST_F(TextureCacheTest, PicturesLoadedTogetherOrAheadEndUpAsOneTextureEach) {
+    cache->prefetch({"red.png", "half.png", "nowhere.png"});
+    Texture2D* arrived = nullptr;
+    cache->addImageAsync("red.png", [&arrived](Texture2D* t) { arrived = t; });
+    EXPECT_EQ(cache->addImages({"red.png", "half.png", "damaged.png", "nowhere.png", "red.png"}), 3u);
+    Texture2D* red = cache->getTextureForKey("red.png");
+    Texture2D* half = cache->getTextureForKey("half.png");
+    ASSERT_TRUE(red && half);
+    EXPECT_EQ(cache->getTextureCount(), 2u);
+    EXPECT_EQ(std::vector<std::uint8_t>(half->getPixels().begin(), half->getPixels().begin() + 4),
+              (std::vector<std::uint8_t>{128, 128, 128, 128}));
+    EXPECT_TRUE(red->isOpaque());
+    EXPECT_FALSE(half->isOpaque());
+    finishLoads();
+    EXPECT_EQ(arrived, red) << "the asynchronous load found what the others made";
+    cache->prefetch({"red.png"});
+    EXPECT_EQ(cache->addImage("red.png"), red) << "a prefetch of a cached picture changes nothing";
+    cache->prefetch({"half.png"});
+    EXPECT_EQ(cache->getTextureCount(), 2u);
+}
+
 TEST_F(TextureCacheTest, LoadsOfOnePathAreSharedAndCachedTexturesStillArriveLater) {
     std::vector<Texture2D*> received;
     for (int i = 0; i < 3; ++i) cache->addImageAsync("half.png", [&](Texture2D* t) { received.push_back(t); });

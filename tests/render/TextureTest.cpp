@@ -106,5 +106,56 @@ TEST_F(TextureTest, RenderTargetsHaveASizeButNoCpuPixels) {
     EXPECT_TRUE(target->getPixels().empty());
 }
 
+// The two rules by which backends leave quads out: what a later quad hides, and what changes nothing.
+TEST_F(TextureTest, QuadsThatHideEverythingBelowAndQuadsThatChangeNothing) {
+    const std::vector<std::uint8_t> opaquePixels(16, 255);
+    std::vector<std::uint8_t> holedPixels(16, 255);
+    holedPixels[7] = 200;
+    RefPtr<Texture2D> opaque = Texture2D::createWithRGBA(opaquePixels.data(), 2, 2);
+    RefPtr<Texture2D> holed = Texture2D::createWithRGBA(holedPixels.data(), 2, 2);
+    RefPtr<Texture2D> target = Texture2D::createRenderTarget(2, 2);
+    const Rect area(0, 0, 100, 50);
+    auto upright = [](Rect r, Color4B c) {
+        return Quad{{{r.getMinX(), r.getMinY()}, {0, 1}, c}, {{r.getMaxX(), r.getMinY()}, {1, 1}, c},
+                    {{r.getMinX(), r.getMaxY()}, {0, 0}, c}, {{r.getMaxX(), r.getMaxY()}, {1, 0}, c}};
+    };
+    const Color4B full(255, 255, 255, 255), clear(0, 0, 0, 0);
+    // A picture flipped left to right (a scale x of -1) is still an upright rectangle.
+    Quad mirrored = upright(Rect(-50, -50, 200, 150), full);
+    std::swap(mirrored.bottomLeft.position, mirrored.bottomRight.position);
+    std::swap(mirrored.topLeft.position, mirrored.topRight.position);
+    Quad leaning = upright(Rect(-50, -50, 200, 150), full);
+    leaning.topLeft.position.x += 10;
+    Quad oneCornerFaded = upright(area, full);
+    oneCornerFaded.topRight.color.a = 254;
+    struct Case {
+        const char* what;
+        const Texture2D* texture;
+        Quad quad;
+        BlendFunc blend;
+        bool hides, changesNothing;
+    };
+    const Case cases[] = {
+        {"plain colour exactly over the area", nullptr, upright(area, full), BlendFunc::PREMULTIPLIED, true, false},
+        {"an opaque picture reaching past the area", opaque.get(), upright(Rect(-10, -10, 120, 70), full),
+         BlendFunc::PREMULTIPLIED, true, false},
+        {"flipped left to right", nullptr, mirrored, BlendFunc::PREMULTIPLIED, true, false},
+        {"a leaning edge", nullptr, leaning, BlendFunc::PREMULTIPLIED, false, false},
+        {"short of the top", nullptr, upright(Rect(0, 0, 100, 49), full), BlendFunc::PREMULTIPLIED, false, false},
+        {"a picture with a translucent texel", holed.get(), upright(area, full), BlendFunc::PREMULTIPLIED, false, false},
+        {"a render target", target.get(), upright(area, full), BlendFunc::PREMULTIPLIED, false, false},
+        {"one corner not quite opaque", nullptr, oneCornerFaded, BlendFunc::PREMULTIPLIED, false, false},
+        {"additive", nullptr, upright(area, full), BlendFunc::ADDITIVE, false, false},
+        {"fully transparent", nullptr, upright(area, clear), BlendFunc::PREMULTIPLIED, false, true},
+        {"fully transparent, additive", opaque.get(), upright(area, clear), BlendFunc::ADDITIVE, false, true},
+        {"transparent black with alpha", nullptr, upright(area, Color4B(0, 0, 0, 1)), BlendFunc::PREMULTIPLIED, false, false},
+        {"transparent, with a blend that clears what is below", nullptr, upright(area, clear), BlendFunc{1, 0}, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hidesEverythingBelow(c.texture, c.quad, c.blend, area), c.hides) << c.what;
+        EXPECT_EQ(changesNothing(c.quad, c.blend), c.changesNothing) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace eng

@@ -233,6 +233,58 @@ TEST_F(NodeTest, ATouchGoesToTheFrontMostNodeThatClaimsIt) {
     EXPECT_EQ(heard, (std::vector<std::string>{"front", "back"}));
 }
 
+// The drawing order touches follow is kept between touches: every change of the tree in between
+// (a new node in front, a reorder, a removal, a node deeper down, a node leaving the stage) is
+// honoured by the next touch, and a drag that changes nothing reads the tree only once.
+TEST_F(NodeTest, TouchesFollowEveryChangeOfTheTreeAndADragReadsTheTreeOnce) {
+    std::vector<std::string> heard;
+    auto listen = [&](Node* node, const std::string& name) {
+        auto* l = eng::EventListenerTouchOneByOne::create();
+        l->setSwallowTouches(true);
+        l->onTouchBegan = [&heard, name](eng::Touch*, eng::Event*) { heard.push_back(name); return true; };
+        l->onTouchMoved = [](eng::Touch*, eng::Event*) {};
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, node);
+    };
+    auto* a = Node::create();
+    auto* b = Node::create();
+    scene()->addChild(a, 1);
+    scene()->addChild(b, 2);
+    listen(a, "a");
+    listen(b, "b");
+    auto touchNow = [&] {
+        stage.touchDown({10, 10});
+        stage.touchUp({10, 10});
+    };
+    touchNow();
+    auto* c = Node::create();
+    scene()->addChild(c, 5);
+    listen(c, "c");
+    touchNow();
+    scene()->reorderChild(a, 9);
+    touchNow();
+    a->removeFromParent();
+    touchNow();
+    // A child of b is drawn after b but still behind c; once c leaves the stage it is front-most.
+    auto* deep = Node::create();
+    b->addChild(deep, 1);
+    listen(deep, "deep");
+    touchNow();
+    c->retain();
+    scene()->removeChild(c, false);
+    touchNow();
+    scene()->addChild(c, 5);
+    c->release();
+    touchNow();
+    EXPECT_EQ(heard, (std::vector<std::string>{"b", "c", "a", "c", "c", "deep", "c"}));
+
+    Director* director = Director::getInstance();
+    stage.touchDown({10, 10});
+    const unsigned long long before = director->getGraphOrderBuildCount();
+    for (int i = 0; i < 50; ++i) stage.touchMove({10.0f + i, 10});
+    stage.touchUp({60, 10});
+    EXPECT_EQ(director->getGraphOrderBuildCount(), before) << "the tree did not change during the drag";
+}
+
 // A scene that replaces itself from its own timer.
 class SelfReplacingScene : public eng::Scene {
 public:

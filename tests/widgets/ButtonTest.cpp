@@ -155,6 +155,29 @@ TEST_F(ButtonTest, TitleIsCentredAndFollowsTheButtonsOpacity) {
     EXPECT_FLOAT_EQ(button->getTitleLabel()->getFontSize(), 30);
 }
 
+// Text first, then font, then size: the title is made once, in the end's font and size, when the
+// button joins the stage, not once per setter.
+TEST_F(ButtonTest, TitleSettersMakeOneLabelInTheLastFontAndSize) {
+    if (!std::filesystem::exists(widgets_test::kTestFont)) GTEST_SKIP() << "fonts-open-sans is not installed";
+    eng::FontAtlas::purgeCache();
+    Button* fresh = Button::create("button.png", "", "", TextureResType::PLIST);
+    ASSERT_NE(fresh, nullptr);
+    fresh->setTitleText("Go");
+    fresh->setTitleFontName(widgets_test::kTestFont);
+    fresh->setTitleFontSize(24);
+    EXPECT_EQ(eng::FontAtlas::getAtlasCount(), 0u);
+    scene->addChild(fresh);
+    EXPECT_EQ(eng::FontAtlas::getAtlasCount(), 1u);
+    EXPECT_EQ(eng::FontAtlas::getOpenFontFileCount(), 1u);
+    eng::Label* title = nullptr;
+    for (eng::Node* child : fresh->getChildren())
+        if (auto* label = dynamic_cast<eng::Label*>(child)) title = label;
+    ASSERT_NE(title, nullptr) << "the title is on the stage with its button";
+    EXPECT_EQ(title, fresh->getTitleLabel());
+    EXPECT_EQ(title->getString(), "Go");
+    EXPECT_FLOAT_EQ(title->getFontSize(), 24);
+}
+
 TEST_F(ButtonTest, MissingPicturesGiveNoButton) {
     EXPECT_EQ(Button::create("no-such-frame.png", "", "", TextureResType::PLIST), nullptr);
     EXPECT_EQ(Button::create("/no/such/file.png"), nullptr);

@@ -44,7 +44,8 @@ public:
     virtual bool isSilent() const = 0;
 };
 
-/// Opens the default audio device through SDL2_mixer; nothing when there is none to open.
+/// Opens a sound device through SDL2_mixer, trying the drivers of audioDriversToTry in turn;
+/// nothing when none of them opens.
 std::unique_ptr<AudioBackend> openMixerBackend();
 /// The backend that makes no sound and keeps state only.
 std::unique_ptr<AudioBackend> makeSilentBackend();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <map>
@@ -40,7 +41,10 @@ std::atomic<bool> isCheckPosted{false};
 EngineState& state() {
     if (!running) {
         running = new EngineState;
-        if (!isSilentPreferred) running->backend = audio::openMixerBackend();
+        if (!isSilentPreferred) {
+            running->backend = audio::openMixerBackend();
+            if (!running->backend) std::fprintf(stderr, "audio: no sound device could be opened, the game plays silently\n");
+        }
         if (!running->backend) running->backend = audio::makeSilentBackend();
     }
     return *running;

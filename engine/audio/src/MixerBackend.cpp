@@ -1,5 +1,6 @@
 #include "AudioBackend.h"
 
+#include "eng/AudioDrivers.h"
 #include "eng/AudioEngine.h"
 
 #include <SDL.h>
@@ -141,18 +142,22 @@ private:
 }  // namespace
 
 std::unique_ptr<AudioBackend> openMixerBackend() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
-    // Without MP3 support the game's sounds will not load, but the device still serves the rest.
-    Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, kOutputChannels, kMixBufferFrames) != 0) {
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
+    for (const std::string& driver : audioDriversToTry(findSoundDevices())) {
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, driver.c_str());
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) continue;
+        // Without MP3 support the game's sounds will not load, but the device still serves the rest.
+        Mix_Init(MIX_INIT_MP3);
+        if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, kOutputChannels, kMixBufferFrames) != 0) {
+            Mix_Quit();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            continue;
+        }
+        Mix_AllocateChannels(AudioEngine::kChannelCount);
+        Mix_ChannelFinished(onChannelFinished);
+        Mix_HookMusicFinished(onMusicFinished);
+        return std::make_unique<MixerBackend>();
     }
-    Mix_AllocateChannels(AudioEngine::kChannelCount);
-    Mix_ChannelFinished(onChannelFinished);
-    Mix_HookMusicFinished(onMusicFinished);
-    return std::make_unique<MixerBackend>();
+    return nullptr;
 }
 
 }  // namespace eng::audio

@@ -112,15 +112,18 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Kin
     std::stable_sort(fixedNegative.begin(), fixedNegative.end(), byPriority);
     std::stable_sort(fixedPositive.begin(), fixedPositive.end(), byPriority);
     if (!sceneGraph.empty()) {
-        std::unordered_map<const Node*, int> drawIndex = graphOrder ? graphOrder() : std::unordered_map<const Node*, int>{};
+        static const GraphOrder kNoGraph;
+        const GraphOrder& drawIndex = graphOrder ? graphOrder() : kNoGraph;
         // Listeners of nodes that are not on the stage are left out; front-most (drawn last) first.
-        sceneGraph.erase(std::remove_if(sceneGraph.begin(), sceneGraph.end(),
-                                        [&](EventListener* l) { return !drawIndex.count(l->node); }),
-                         sceneGraph.end());
-        std::stable_sort(sceneGraph.begin(), sceneGraph.end(), [&](EventListener* a, EventListener* b) {
-            int ia = drawIndex[a->node], ib = drawIndex[b->node];
-            return ia != ib ? ia > ib : a->order > b->order;
+        std::vector<std::pair<int, EventListener*>> placed;
+        placed.reserve(sceneGraph.size());
+        for (EventListener* l : sceneGraph)
+            if (auto found = drawIndex.find(l->node); found != drawIndex.end()) placed.emplace_back(found->second, l);
+        std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first > b.first : a.second->order > b.second->order;
         });
+        sceneGraph.clear();
+        for (const auto& entry : placed) sceneGraph.push_back(entry.second);
     }
     std::vector<EventListener*> all;
     all.reserve(fixedNegative.size() + sceneGraph.size() + fixedPositive.size());

@@ -7,6 +7,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
+#include FT_SIZES_H
 #include <hb-ft.h>
 #include <hb.h>
 
@@ -38,18 +39,58 @@ std::map<std::string, RefPtr<FontAtlas>>& cache() {
     return *atlases;
 }
 
+// One font file, read and opened once however many sizes it is drawn at: each atlas has a size
+// object of its own on the shared face and makes it the face's active size before it uses it.
+struct FontFile {
+    std::vector<std::uint8_t> data;  // FreeType reads the face from here for as long as it lives
+    FT_Face face = nullptr;
+
+    ~FontFile() {
+        if (face) FT_Done_Face(face);
+    }
+};
+
+// The open font files by full path; a file closes when its last atlas goes.
+std::map<std::string, std::weak_ptr<FontFile>>& openFiles() {
+    static auto* files = new std::map<std::string, std::weak_ptr<FontFile>>();
+    return *files;
+}
+
+std::shared_ptr<FontFile> openFontFile(const std::string& fullPath) {
+    auto& files = openFiles();
+    if (auto it = files.find(fullPath); it != files.end())
+        if (std::shared_ptr<FontFile> open = it->second.lock()) return open;
+    if (!library()) return nullptr;
+    auto file = std::make_shared<FontFile>();
+    file->data = FileUtils::getInstance().getDataFromFile(fullPath);
+    if (file->data.empty()) return nullptr;
+    if (FT_New_Memory_Face(library(), file->data.data(), static_cast<FT_Long>(file->data.size()), 0, &file->face) != 0) {
+        file->face = nullptr;
+        return nullptr;
+    }
+    if (!FT_IS_SCALABLE(file->face)) return nullptr;
+    files[fullPath] = file;
+    return file;
+}
+
 }  // namespace
 
 struct FontAtlas::Font {
-    std::vector<std::uint8_t> data;  // FreeType reads the face from here for as long as it lives
-    FT_Face face = nullptr;
+    std::shared_ptr<FontFile> file;
+    FT_Size size = nullptr;
     hb_font_t* shaper = nullptr;
     hb_buffer_t* buffer = nullptr;
+
+    // The shared face draws at this atlas's size until another atlas of the file says otherwise.
+    FT_Face activate() const {
+        FT_Activate_Size(size);
+        return file->face;
+    }
 
     ~Font() {
         if (buffer) hb_buffer_destroy(buffer);
         if (shaper) hb_font_destroy(shaper);
-        if (face) FT_Done_Face(face);
+        if (size) FT_Done_Size(size);
     }
 };
 
@@ -70,28 +111,37 @@ FontAtlas* FontAtlas::getOrCreate(const std::string& fullPath, int pixelSize) {
 
 void FontAtlas::purgeCache() { cache().clear(); }
 
+std::size_t FontAtlas::getAtlasCount() { return cache().size(); }
+
+std::size_t FontAtlas::getOpenFontFileCount() {
+    auto& files = openFiles();
+    std::erase_if(files, [](const auto& entry) { return entry.second.expired(); });
+    return files.size();
+}
+
 FontAtlas::FontAtlas() = default;
 FontAtlas::~FontAtlas() = default;
 
 bool FontAtlas::init(const std::string& fullPath, int size) {
-    if (!library()) return false;
     auto loaded = std::make_unique<Font>();
-    loaded->data = FileUtils::getInstance().getDataFromFile(fullPath);
-    if (loaded->data.empty()) return false;
-    if (FT_New_Memory_Face(library(), loaded->data.data(), static_cast<FT_Long>(loaded->data.size()), 0,
-                           &loaded->face) != 0) {
-        loaded->face = nullptr;
+    loaded->file = openFontFile(fullPath);
+    if (!loaded->file) return false;
+    FT_Face face = loaded->file->face;
+    if (FT_New_Size(face, &loaded->size) != 0) {
+        loaded->size = nullptr;
         return false;
     }
-    if (!FT_IS_SCALABLE(loaded->face) || FT_Set_Pixel_Sizes(loaded->face, 0, static_cast<FT_UInt>(size)) != 0)
-        return false;
-    loaded->shaper = hb_ft_font_create_referenced(loaded->face);
+    loaded->activate();
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0) return false;
+    // The shaper takes its scale from the size active now, and reads glyphs through the face at
+    // whatever size is active when it shapes.
+    loaded->shaper = hb_ft_font_create_referenced(face);
     // Unhinted advances, so that widths scale smoothly with the size and letter spacing adds up exactly.
     hb_ft_font_set_load_flags(loaded->shaper, FT_LOAD_NO_HINTING);
     loaded->buffer = hb_buffer_create();
     if (!hb_buffer_allocation_successful(loaded->buffer)) return false;
 
-    const FT_Size_Metrics& metrics = loaded->face->size->metrics;
+    const FT_Size_Metrics& metrics = loaded->size->metrics;
     lineHeight = static_cast<float>(metrics.height) / kFixedPointScale;
     ascender = static_cast<float>(metrics.ascender) / kFixedPointScale;
     pixelSize = size;
@@ -114,6 +164,7 @@ std::vector<ShapedGlyph> FontAtlas::shape(const std::u32string& line) {
         {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
         {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
     };
+    font->activate();
     hb_shape(font->shaper, buffer, features, sizeof features / sizeof features[0]);
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
@@ -129,7 +180,7 @@ std::vector<ShapedGlyph> FontAtlas::shape(const std::u32string& line) {
 const AtlasGlyph& FontAtlas::getGlyph(unsigned glyphIndex) {
     if (auto it = glyphs.find(glyphIndex); it != glyphs.end()) return it->second;
     AtlasGlyph& glyph = glyphs[glyphIndex];
-    FT_Face face = font->face;
+    FT_Face face = font->activate();
     if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_TARGET_LIGHT) != 0 ||
         FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
         return glyph;

@@ -26,7 +26,7 @@ bool hasSignature(const std::uint8_t* data, std::size_t size) {
     return data && size >= sizeof(kSignature) && std::memcmp(data, kSignature, sizeof(kSignature)) == 0;
 }
 
-std::optional<Image> decode(const std::uint8_t* data, std::size_t size, int maxSide) {
+std::optional<Image> decode(const std::uint8_t* data, std::size_t size, int maxSide, Alpha alpha) {
     if (!hasSignature(data, size) || maxSide <= 0) return std::nullopt;
     std::unique_ptr<spng_ctx, ContextDeleter> context(spng_ctx_new(0));
     if (!context) return std::nullopt;
@@ -47,9 +47,28 @@ std::optional<Image> decode(const std::uint8_t* data, std::size_t size, int maxS
     image.width = static_cast<int>(header.width);
     image.height = static_cast<int>(header.height);
     image.rgba.resize(bytes);
-    if (spng_decode_image(png, image.rgba.data(), image.rgba.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0)
+    image.isPremultiplied = alpha == Alpha::PREMULTIPLIED;
+    image.isOpaque = true;
+    const std::size_t rowBytes = static_cast<std::size_t>(header.width) * kChannels;
+    if (header.interlace_method != SPNG_INTERLACE_NONE) {
+        // The passes of an interlaced file each fill scattered pixels of many rows, so the rows are
+        // only finished once the whole picture is there.
+        if (spng_decode_image(png, image.rgba.data(), image.rgba.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0)
+            return std::nullopt;
+        image.isOpaque = finishDecodedPixels(image.rgba.data(), image.rgba.size() / kChannels, alpha);
+        return image;
+    }
+    if (spng_decode_image(png, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) != 0)
         return std::nullopt;
-    return image;
+    for (;;) {
+        spng_row_info row{};
+        if (spng_get_row_info(png, &row) != 0 || row.row_num >= header.height) return std::nullopt;
+        std::uint8_t* target = image.rgba.data() + static_cast<std::size_t>(row.row_num) * rowBytes;
+        const int status = spng_decode_row(png, target, rowBytes);
+        if (status != 0 && status != SPNG_EOI) return std::nullopt;
+        if (!finishDecodedPixels(target, header.width, alpha)) image.isOpaque = false;
+        if (status == SPNG_EOI) return image;
+    }
 }
 
 }  // namespace eng::png

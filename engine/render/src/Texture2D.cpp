@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 
+#include "eng/FileUtils.h"
 #include "eng/Image.h"
 
 namespace eng {
@@ -18,15 +21,18 @@ bool isAcceptedSize(int width, int height) {
 
 }  // namespace
 
-void premultiplyAlpha(std::uint8_t* rgba, std::size_t pixelCount) {
+bool premultiplyAlpha(std::uint8_t* rgba, std::size_t pixelCount) {
+    bool isOpaque = true;
     for (std::size_t i = 0; i < pixelCount; ++i, rgba += 4) {
         const unsigned alpha = rgba[3];
         if (alpha == 255) continue;
+        isOpaque = false;
         // Rounded, so that a half-transparent white stays 128 and not 127.
         rgba[0] = static_cast<std::uint8_t>((rgba[0] * alpha + 127) / 255);
         rgba[1] = static_cast<std::uint8_t>((rgba[1] * alpha + 127) / 255);
         rgba[2] = static_cast<std::uint8_t>((rgba[2] * alpha + 127) / 255);
     }
+    return isOpaque;
 }
 
 Texture2D* Texture2D::createWithRGBA(const std::uint8_t* rgba, int w, int h, bool premultiplied) {
@@ -41,7 +47,23 @@ Texture2D* Texture2D::createWithRGBA(const std::uint8_t* rgba, int w, int h, boo
 
 Texture2D* Texture2D::createWithImage(const Image& image) {
     if (image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) return nullptr;
-    return createWithRGBA(image.rgba.data(), image.width, image.height, false);
+    return createWithRGBA(image.rgba.data(), image.width, image.height, image.isPremultiplied);
+}
+
+Texture2D* Texture2D::createWithImage(Image&& image) {
+    if (image.rgba.empty() || image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4 ||
+        !isAcceptedSize(image.width, image.height))
+        return nullptr;
+    auto* texture = new (std::nothrow) Texture2D();
+    if (!texture) return nullptr;
+    texture->width = image.width;
+    texture->height = image.height;
+    texture->pixels = std::move(image.rgba);
+    texture->opaque = image.isPremultiplied ? image.isOpaque : premultiplyAlpha(texture->pixels.data(), texture->pixels.size() / 4);
+    texture->generation++;
+    texture->changedRows = {0, texture->height};
+    texture->autorelease();
+    return texture;
 }
 
 Texture2D* Texture2D::createRenderTarget(int w, int h) {
@@ -60,7 +82,7 @@ bool Texture2D::initWithRGBA(const std::uint8_t* rgba, int w, int h, bool premul
     height = h;
     const std::size_t count = static_cast<std::size_t>(w) * h;
     pixels.assign(rgba, rgba + count * 4);
-    if (!premultiplied) premultiplyAlpha(pixels.data(), count);
+    opaque = premultiplied ? finishDecodedPixels(pixels.data(), count, Alpha::STRAIGHT) : premultiplyAlpha(pixels.data(), count);
     renderTarget = false;
     generation++;
     changedRows = {0, h};
@@ -73,6 +95,7 @@ bool Texture2D::initAsRenderTarget(int w, int h) {
     height = h;
     pixels.clear();
     renderTarget = true;
+    opaque = false;
     generation++;
     changedRows = {};
     return true;
@@ -86,7 +109,8 @@ Size Texture2D::getContentSize() const {
 }
 
 void Texture2D::updateRegion(int x, int y, int w, int h, const std::uint8_t* rgba) {
-    if (!rgba || renderTarget || w <= 0 || h <= 0) return;
+    if (!rgba || renderTarget || w <= 0 || h <= 0 || !restorePixels()) return;
+    keepsPixels = true;
     const int left = std::max(x, 0), top = std::max(y, 0);
     const int right = std::min(x + w, width), bottom = std::min(y + h, height);
     if (left >= right || top >= bottom) return;
@@ -95,7 +119,7 @@ void Texture2D::updateRegion(int x, int y, int w, int h, const std::uint8_t* rgb
         const std::uint8_t* source = rgba + (static_cast<std::size_t>(row - y) * w + (left - x)) * 4;
         std::uint8_t* target = pixels.data() + (static_cast<std::size_t>(row) * width + left) * 4;
         std::memcpy(target, source, rowBytes);
-        premultiplyAlpha(target, static_cast<std::size_t>(right - left));
+        if (!premultiplyAlpha(target, static_cast<std::size_t>(right - left))) opaque = false;
     }
     generation++;
     if (changedRows.count == 0) {
@@ -105,6 +129,24 @@ void Texture2D::updateRegion(int x, int y, int w, int h, const std::uint8_t* rgb
         const int last = std::max(changedRows.first + changedRows.count, bottom);
         changedRows = {first, last - first};
     }
+}
+
+void Texture2D::pixelsUploaded() const {
+    if (isKeepingPixels()) return;
+    // Really given back, not just emptied.
+    std::vector<std::uint8_t>().swap(pixels);
+}
+
+bool Texture2D::restorePixels() const {
+    if (renderTarget || !pixels.empty()) return true;
+    if (sourceFile.empty()) return false;
+    std::optional<Image> image = decodeImage(FileUtils::getInstance().getDataFromFile(sourceFile), Alpha::PREMULTIPLIED);
+    if (!image || image->width != width || image->height != height) {
+        std::fprintf(stderr, "texture: cannot read \"%s\" again\n", sourceFile.c_str());
+        return false;
+    }
+    pixels = std::move(image->rgba);
+    return true;
 }
 
 Texture2D::RowBand Texture2D::takeChangedRows() const {

@@ -1,9 +1,11 @@
 #include "eng/TextureCache.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "eng/FileUtils.h"
 #include "eng/MainThread.h"
+#include "eng/Renderer.h"
 
 namespace eng {
 
@@ -12,13 +14,17 @@ namespace {
 std::shared_ptr<Image> readAndDecode(const std::string& fullPath) {
     if (fullPath.empty()) return nullptr;
     const std::vector<std::uint8_t> bytes = FileUtils::getInstance().getDataFromFile(fullPath);
-    std::optional<Image> image = decodeImage(bytes);
+    std::optional<Image> image = decodeImage(bytes, Alpha::PREMULTIPLIED);
     if (!image) return nullptr;
     return std::make_shared<Image>(std::move(*image));
 }
 
 void reportUnreadable(const std::string& path) {
     std::fprintf(stderr, "texture cache: cannot load image \"%s\"\n", path.c_str());
+}
+
+unsigned workerCount() {
+    return std::clamp(std::thread::hardware_concurrency(), 1u, TextureCache::kMaxWorkers);
 }
 
 }  // namespace
@@ -35,24 +41,77 @@ TextureCache::~TextureCache() {
         queue.clear();
     }
     queueSignal.notify_all();
-    if (worker.joinable()) worker.join();
+    for (std::thread& worker : workers)
+        if (worker.joinable()) worker.join();
 }
 
 std::string TextureCache::keyFor(const std::string& path) const {
     return FileUtils::getInstance().fullPathForFilename(path);
 }
 
+Texture2D* TextureCache::adopt(const std::string& key, std::shared_ptr<Image> image) {
+    if (auto cached = textures.find(key); cached != textures.end()) return cached->second.get();
+    Texture2D* texture = image ? Texture2D::createWithImage(std::move(*image)) : nullptr;
+    if (!texture) return nullptr;
+    texture->setSourceFile(key);
+    textures[key] = texture;
+    // Up to the GPU now, while nothing else is being drawn, rather than all at the first frame
+    // that shows it; the copy in memory goes with the upload.
+    if (Renderer* renderer = Renderer::getActive()) renderer->uploadTexture(texture);
+    return texture;
+}
+
 Texture2D* TextureCache::addImage(const std::string& path) {
     if (Texture2D* cached = getTextureForKey(path)) return cached;
     const std::string key = keyFor(path);
-    std::shared_ptr<Image> image = readAndDecode(key);
-    Texture2D* texture = image ? Texture2D::createWithImage(*image) : nullptr;
-    if (!texture) {
-        reportUnreadable(path);
-        return nullptr;
-    }
-    textures[key] = texture;
+    std::shared_ptr<Image> image;
+    if (!takeDecoded(key, image)) image = readAndDecode(key);
+    Texture2D* texture = adopt(key, std::move(image));
+    if (!texture) reportUnreadable(path);
     return texture;
+}
+
+std::size_t TextureCache::addImages(const std::vector<std::string>& paths) {
+    prefetch(paths);
+    std::vector<std::string> keys;
+    for (const std::string& path : paths) keys.push_back(keyFor(path));
+    // Each is made (and uploaded) as soon as it is decoded, while the others still decode.
+    std::vector<bool> isTaken(keys.size(), false);
+    for (std::size_t taken = 0; taken < keys.size(); ++taken) {
+        std::size_t next = keys.size();
+        std::shared_ptr<Image> image;
+        {
+            std::unique_lock lock(queueMutex);
+            decodeSignal.wait(lock, [&] {
+                for (std::size_t i = 0; i < keys.size(); ++i) {
+                    if (isTaken[i]) continue;
+                    auto found = decodes.find(keys[i]);
+                    if (found == decodes.end() || found->second->isDone) {
+                        next = i;
+                        return true;
+                    }
+                }
+                return false;
+            });
+            if (auto found = decodes.find(keys[next]); found != decodes.end()) {
+                image = std::move(found->second->image);
+                if (!found->second->isAwaited) decodes.erase(found);
+            }
+        }
+        isTaken[next] = true;
+        if (!adopt(keys[next], std::move(image))) reportUnreadable(paths[next]);
+    }
+    std::size_t cached = 0;
+    for (const std::string& key : keys)
+        if (getTextureForKey(key)) cached++;
+    return cached;
+}
+
+void TextureCache::prefetch(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        const std::string key = keyFor(path);
+        if (!key.empty() && !textures.count(key)) startDecode(key);
+    }
 }
 
 Texture2D* TextureCache::addTexture(Texture2D* texture, const std::string& key) {
@@ -79,46 +138,76 @@ void TextureCache::addImageAsync(const std::string& path, LoadedCallback done) {
     auto [entry, isNew] = waiting.try_emplace(key);
     entry->second.push_back(std::move(done));
     if (!isNew) return;
-    startWorker();
-    {
-        std::lock_guard lock(queueMutex);
-        queue.push_back(key);
-    }
-    queueSignal.notify_one();
+    startDecode(key);
+    std::lock_guard lock(queueMutex);
+    const std::shared_ptr<Decode>& decode = decodes[key];
+    decode->isAwaited = true;
+    // Decoded already (a prefetch): handed over at the next drain like any other load.
+    if (decode->isDone) MainThread::post([this, key] { finishLoad(key); });
 }
 
-void TextureCache::startWorker() {
-    if (worker.joinable()) return;
-    worker = std::thread([this] { workerLoop(); });
+void TextureCache::startDecode(const std::string& key) {
+    auto decode = std::make_shared<Decode>();
+    {
+        std::lock_guard lock(queueMutex);
+        if (!decodes.try_emplace(key, decode).second) return;
+    }
+    runOnWorker([this, key, decode] {
+        std::shared_ptr<Image> image = readAndDecode(key);
+        std::lock_guard lock(queueMutex);
+        if (stopping) return;
+        decode->image = std::move(image);
+        decode->isDone = true;
+        if (decode->isAwaited) MainThread::post([this, key] { finishLoad(key); });
+        decodeSignal.notify_all();
+    });
+}
+
+bool TextureCache::takeDecoded(const std::string& key, std::shared_ptr<Image>& image) {
+    std::unique_lock lock(queueMutex);
+    auto found = decodes.find(key);
+    if (found == decodes.end()) return false;
+    const std::shared_ptr<Decode> decode = found->second;
+    decodeSignal.wait(lock, [&] { return decode->isDone; });
+    image = std::move(decode->image);
+    // An asynchronous load of it still finishes, and finds the texture cached.
+    if (!decode->isAwaited) decodes.erase(key);
+    return true;
+}
+
+void TextureCache::runOnWorker(std::function<void()> job) {
+    {
+        std::lock_guard lock(queueMutex);
+        queue.push_back(std::move(job));
+    }
+    while (workers.size() < workerCount()) workers.emplace_back([this] { workerLoop(); });
+    queueSignal.notify_one();
 }
 
 void TextureCache::workerLoop() {
     for (;;) {
-        std::string key;
+        std::function<void()> job;
         {
             std::unique_lock lock(queueMutex);
             queueSignal.wait(lock, [this] { return stopping || !queue.empty(); });
             if (stopping) return;
-            key = std::move(queue.front());
+            job = std::move(queue.front());
             queue.pop_front();
         }
-        std::shared_ptr<Image> image = readAndDecode(key);
-        {
-            std::lock_guard lock(queueMutex);
-            if (stopping) return;
-        }
-        MainThread::post([this, key, image] { finishLoad(key, image); });
+        job();
     }
 }
 
-void TextureCache::finishLoad(const std::string& key, std::shared_ptr<Image> image) {
-    RefPtr<Texture2D> texture;
-    if (auto cached = textures.find(key); cached != textures.end()) {
-        texture = cached->second;
-    } else if (image) {
-        texture = Texture2D::createWithImage(*image);
-        if (texture) textures[key] = texture;
+void TextureCache::finishLoad(const std::string& key) {
+    std::shared_ptr<Image> image;
+    {
+        std::lock_guard lock(queueMutex);
+        if (auto found = decodes.find(key); found != decodes.end()) {
+            image = std::move(found->second->image);
+            decodes.erase(found);
+        }
     }
+    RefPtr<Texture2D> texture(adopt(key, std::move(image)));
     if (!texture) reportUnreadable(key);
     auto entry = waiting.find(key);
     if (entry == waiting.end()) return;

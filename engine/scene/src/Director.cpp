@@ -17,24 +17,35 @@ Director* Director::getInstance() {
 }
 
 Director::Director() : renderer(std::make_unique<NullRenderer>()) {
+    Renderer::setActive(renderer.get());
     // Made first, so that it is destroyed after the director, whose destructor still drains it.
     AutoreleasePool::getInstance();
-    // Touches go to node-bound listeners front-most first: the order is read off the running scene
-    // at the moment of dispatch, so it always matches what the player sees.
-    eventDispatcher.setGraphOrderProvider([this]() {
-        std::unordered_map<const Node*, int> order;
-        if (!runningScene) return order;
-        int index = 0;
-        runningScene->walk([&](Node* node) {
-            if (node->isRunning()) order[node] = index++;
-        });
-        return order;
+    // Touches go to node-bound listeners front-most first, in the order the player sees. The order
+    // is read off the running scene when a touch comes and kept until the tree changes, so a drag
+    // does not walk the whole tree at every move.
+    eventDispatcher.setGraphOrderProvider([this]() -> const EventDispatcher::GraphOrder& {
+        const unsigned long long generation = Node::getGraphGeneration();
+        if (graphOrder.isValid && graphOrder.scene == runningScene.get() && graphOrder.generation == generation)
+            return graphOrder.order;
+        graphOrder.order.clear();
+        if (runningScene) {
+            int index = 0;
+            runningScene->walk([&](Node* node) {
+                if (node->isRunning()) graphOrder.order[node] = index++;
+            });
+        }
+        graphOrder.scene = runningScene.get();
+        graphOrder.generation = generation;
+        graphOrder.isValid = true;
+        graphOrder.builds++;
+        return graphOrder.order;
     });
 }
 
 Director::~Director() {
     // The scenes go first: their nodes unschedule themselves from the scheduler, which must still be there.
     reset();
+    Renderer::setActive(nullptr);
 }
 
 void Director::runWithScene(Scene* scene) {
@@ -99,7 +110,9 @@ void Director::setContentScaleFactor(float factor) {
 }
 
 void Director::setRenderer(std::unique_ptr<Renderer> backend) {
+    Renderer::setActive(nullptr);
     renderer = backend ? std::move(backend) : std::make_unique<NullRenderer>();
+    Renderer::setActive(renderer.get());
 }
 
 namespace {
@@ -135,7 +148,7 @@ void Director::mainLoop(float dt) {
     }
     MainThread::drainCompletions();
     applyNextScene();
-    drawScene();
+    if (renderer->isFrameWanted()) drawScene();
     totalFrames++;
     if (afterDraw) afterDraw();
     AutoreleasePool::getInstance().drain();
@@ -200,6 +213,8 @@ void Director::reset() {
     }
     nextScene = nullptr;
     touches.clear();
+    graphOrder.order.clear();
+    graphOrder.isValid = false;
     actionManager.removeAllActions();
     scheduler.unscheduleAll();
     eventDispatcher.removeAllEventListeners();

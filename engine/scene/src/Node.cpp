@@ -11,6 +11,7 @@ namespace eng {
 
 namespace {
 unsigned long long nextArrival = 1;
+unsigned long long graphGeneration = 0;
 constexpr float kPi = 3.14159265358979323846f;
 float toRadians(float degrees) { return degrees * kPi / 180.0f; }
 
@@ -75,6 +76,7 @@ void Node::insertChild(Node* child, int z) {
     child->transformDirty = true;
     children.push_back(child);
     childrenSorted = false;
+    graphGeneration++;
 }
 
 void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
@@ -86,6 +88,7 @@ void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
     child->parent = nullptr;
     children.erase(children.begin() + static_cast<std::ptrdiff_t>(index));
     child->release();
+    graphGeneration++;
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -121,6 +124,7 @@ void Node::reorderChild(Node* child, int z) {
     child->localZOrder = z;
     child->orderOfArrival = nextArrival++;
     childrenSorted = false;
+    graphGeneration++;
 }
 
 void Node::setLocalZOrder(int z) {
@@ -276,6 +280,7 @@ void Node::setCascadeColorEnabled(bool value) {
 
 void Node::onEnter() {
     running = true;
+    graphGeneration++;
     resume();
     std::vector<RefPtr<Node>> snapshot(children.begin(), children.end());
     for (auto& child : snapshot)
@@ -297,6 +302,7 @@ void Node::onExitTransitionDidStart() {
 void Node::onExit() {
     pause();
     running = false;
+    graphGeneration++;
     std::vector<RefPtr<Node>> snapshot(children.begin(), children.end());
     for (auto& child : snapshot)
         if (child->parent == this) child->onExit();
@@ -383,6 +389,8 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     draw(renderer, toWorld);
     for (; i < children.size(); ++i) children[i]->visit(renderer, toWorld);
 }
+
+unsigned long long Node::getGraphGeneration() { return graphGeneration; }
 
 void Node::walk(const std::function<void(Node*)>& visitor) {
     sortChildren();

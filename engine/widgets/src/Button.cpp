@@ -146,7 +146,7 @@ void Button::zoomTo(float target, float seconds) {
 void Button::setTitleText(const std::string& text) {
     titleText = text;
     if (title) title->setString(text);
-    else rebuildTitle();
+    if (!title) isTitleStale = true;
 }
 
 void Button::setTitleColor(const Color3B& value) {
@@ -155,16 +155,35 @@ void Button::setTitleColor(const Color3B& value) {
 }
 
 void Button::setTitleFontName(const std::string& name) {
+    if (name == titleFontName) return;
     titleFontName = name;
-    rebuildTitle();
+    isTitleStale = true;
 }
 
 void Button::setTitleFontSize(float size) {
+    if (size == titleFontSize) return;
     titleFontSize = size;
-    rebuildTitle();
+    isTitleStale = true;
 }
 
-void Button::rebuildTitle() {
+Label* Button::getTitleLabel() {
+    buildStaleTitle();
+    return title.get();
+}
+
+void Button::onEnter() {
+    Widget::onEnter();
+    buildStaleTitle();
+}
+
+void Button::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
+    buildStaleTitle();
+    Widget::visit(renderer, parentToWorld);
+}
+
+void Button::buildStaleTitle() {
+    if (!isTitleStale) return;
+    isTitleStale = false;
     if (title) {
         titleText = title->getString();
         Node::removeChild(title.get(), true);

@@ -37,6 +37,7 @@ int runDesktop(const WindowConfig& config, RunReport* report) {
 
     Application* app = Application::getInstance();
     const GLContextAttributes attributes = app ? app->getGLContextAttributes() : GLContextAttributes{};
+    if (app) app->applicationWillOpenWindow();
     std::string error;
     std::unique_ptr<DesktopWindow> window = DesktopWindow::open(config, attributes, &error);
     if (!window) {
@@ -107,7 +108,10 @@ int runDesktop(const WindowConfig& config, RunReport* report) {
                 }
             }
             window->swapBuffers();
-            if (out.frames++ == 0) out.startupToFirstFrame = secondsBetween(start, Clock::now());
+            if (out.frames++ == 0) {
+                out.startupToFirstFrame = secondsBetween(start, Clock::now());
+                if (config.onFirstFramePresented) config.onFirstFramePresented();
+            }
         }
 
         if (!screenshots.empty() && nextScreenshot == screenshots.size()) break;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -12,13 +13,16 @@
 #include "eng/DesktopWindow.h"
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
+#include "eng/FontAtlas.h"
 #include "eng/GLRenderer.h"
 #include "eng/Image.h"
+#include "eng/Label.h"
 #include "eng/MainThread.h"
 #include "eng/ProgressTimer.h"
 #include "eng/Scene.h"
 #include "eng/Screenshot.h"
 #include "eng/Sprite.h"
+#include "eng/TextureCache.h"
 
 namespace eng {
 namespace {
@@ -315,6 +319,119 @@ TEST_F(GLRendererTest, ASceneOfSpritesFromOneTextureIsOneDrawCall) {
     EXPECT_COLOR_NEAR(at(6, 2), kGreen);
     director->reset();
     director->setRenderer(nullptr);
+}
+
+// What a later opaque quad over the whole frame covers is left out, and only that: the picture
+// is the same as if everything had been drawn. A translucent cover, one short of an edge, one
+// with a transparent texel, one under a scissor or with an additive blend hides nothing.
+TEST_F(GLRendererTest, WhatAnOpaqueQuadOverTheWholeFrameCoversIsLeftOut) {
+    const Color4B kGrey(128, 128, 128, 255);
+    RefPtr<Texture2D> opaque = texture(2, 2, std::vector<std::uint8_t>(16, 255));
+    std::vector<std::uint8_t> holed(16, 255);
+    holed[3] = 0;
+    RefPtr<Texture2D> withHole = texture(2, 2, holed);
+    ASSERT_TRUE(opaque->isOpaque());
+    ASSERT_FALSE(withHole->isOpaque());
+    struct Case {
+        const char* what;
+        Rect cover;
+        Color4B color;
+        const Texture2D* texture;
+        BlendFunc blend;
+        bool underScissor;
+        std::size_t hidden;
+        Color4B underneath;  // where the green square was
+    };
+    const Rect whole(0, 0, kSide, kSide);
+    const Case cases[] = {
+        {"plain colour over the whole frame", whole, kGrey, nullptr, BlendFunc::PREMULTIPLIED, false, 2, kGrey},
+        {"an opaque picture over the whole frame", Rect(-8, -8, kSide + 16, kSide + 16), kWhite, opaque.get(),
+         BlendFunc::PREMULTIPLIED, false, 2, kWhite},
+        {"translucent", whole, Color4B(0, 0, 0, 128), nullptr, BlendFunc::PREMULTIPLIED, false, 0, Color4B(0, 127, 0, 255)},
+        {"one pixel short of the right edge", Rect(0, 0, kSide - 1, kSide), kGrey, nullptr, BlendFunc::PREMULTIPLIED, false,
+         0, kGrey},
+        {"a picture with a transparent texel", whole, kWhite, withHole.get(), BlendFunc::PREMULTIPLIED, false, 0, kWhite},
+        {"under a scissor", whole, kGrey, nullptr, BlendFunc::PREMULTIPLIED, true, 0, kGrey},
+        {"additive", whole, Color4B(0, 0, 128, 255), nullptr, BlendFunc::ADDITIVE, false, 0, Color4B(0, 255, 128, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        begin();
+        fill(whole, kRed);
+        fill(Rect(0, 0, 32, 32), kGreen);
+        if (c.underScissor) r->pushScissor(whole);
+        const Quad cover = quad(c.cover, c.color);
+        r->drawQuads(c.texture, &cover, 1, c.blend);
+        if (c.underScissor) r->popScissor();
+        fill(Rect(48, 48, 16, 16), kBlue);
+        finish();
+        EXPECT_EQ(r->getLastFrameStats().hiddenQuads, c.hidden);
+        EXPECT_EQ(r->getLastFrameStats().quads, 4u);
+        EXPECT_COLOR_NEAR(at(8, 8), c.underneath);
+        EXPECT_COLOR_NEAR(at(56, 56), kBlue) << "what comes after the cover is drawn";
+    }
+}
+
+// Fully transparent quads change no pixel and are left out, yet still mark a clip's mask.
+TEST_F(GLRendererTest, FullyTransparentQuadsAreLeftOutButStillMarkAMask) {
+    const Color4B clear(0, 0, 0, 0);
+    begin();
+    fill(Rect(0, 0, kSide, kSide), kRed);
+    fill(Rect(0, 0, 32, kSide), clear);
+    const Quad additive = quad(Rect(0, 0, kSide, 32), clear);
+    r->drawQuads(nullptr, &additive, 1, BlendFunc::ADDITIVE);
+    r->beginClipMask(1, false);
+    fill(Rect(32, 32, 32, 32), clear);
+    r->beginClipContent();
+    fill(Rect(0, 0, kSide, kSide), kGreen);
+    r->endClip();
+    finish();
+    EXPECT_EQ(r->getLastFrameStats().transparentQuads, 2u);
+    EXPECT_COLOR_NEAR(at(8, 8), kRed);
+    EXPECT_COLOR_NEAR(at(48, 48), kGreen) << "the transparent mask still lets the content through where it lies";
+    EXPECT_COLOR_NEAR(at(8, 48), kRed) << "and nowhere else";
+}
+
+// A picture read from a file lets go of its copy in memory once it is on the GPU, and is read
+// again for a new context; pictures made by the program and glyph pages keep theirs.
+TEST_F(GLRendererTest, PicturesFromFilesDropTheirPixelsOnceUploadedAndComeBackForANewContext) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pip-gl-release-test";
+    std::filesystem::create_directories(folder);
+    const std::vector<std::uint8_t> red{255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    ASSERT_TRUE(writePng((folder / "red.png").string(), red.data(), 2, 2));
+    Director* director = Director::getInstance();
+    director->reset();
+    director->setFrameSize(Size(kSide, kSide));
+    director->setDesignResolutionSize(kSide, kSide, ResolutionPolicy::FIXED_WIDTH);
+    director->setRenderer(GLRenderer::create());
+    TextureCache* cache = TextureCache::getInstance();
+    RefPtr<Texture2D> fromFile = cache->addImage((folder / "red.png").string());
+    ASSERT_TRUE(fromFile);
+    EXPECT_TRUE(fromFile->getPixels().empty()) << "uploaded as it was made, and dropped";
+    RefPtr<Texture2D> made = texture(2, 2, red);
+
+    // A renderer of its own is a new context as far as the texture knows: it reads the file again.
+    begin();
+    fill(Rect(0, 0, 32, kSide), kWhite, fromFile);
+    fill(Rect(32, 0, 32, kSide), kWhite, made);
+    finish();
+    EXPECT_COLOR_NEAR(at(8, 8), kRed);
+    EXPECT_COLOR_NEAR(at(40, 8), kRed);
+    EXPECT_TRUE(fromFile->getPixels().empty()) << "dropped again after the second upload";
+    EXPECT_EQ(made->getPixels().size(), 16u) << "a picture made by the program cannot be read again";
+
+    RefPtr<FontAtlas> atlas(FontAtlas::getOrCreate("/usr/share/fonts/truetype/open-sans/OpenSans-Bold.ttf", 20));
+    if (atlas) {
+        Scene* scene = Scene::create();
+        if (Label* label = Label::create("Pip", "/usr/share/fonts/truetype/open-sans/OpenSans-Bold.ttf", 20)) scene->addChild(label);
+        director->runWithScene(scene);
+        director->mainLoop(1.0f / 60);
+        EXPECT_FALSE(atlas->getPage(0)->getPixels().empty()) << "a glyph page grows and changes, so it keeps its pixels";
+    }
+    director->reset();
+    director->setRenderer(nullptr);
+    cache->removeAllTextures();
+    std::filesystem::remove_all(folder);
 }
 
 // Distance from `p` to the ray from `from` along the unit vector `direction`.

@@ -22,8 +22,10 @@ class Node;
 /// The event dispatcher of the director.
 class EventDispatcher {
 public:
-    /// Gives the drawing index of each node that is on the stage (higher is drawn later, so in front).
-    using GraphOrderProvider = std::function<std::unordered_map<const Node*, int>()>;
+    /// The drawing index of each node that is on the stage (higher is drawn later, so in front).
+    using GraphOrder = std::unordered_map<const Node*, int>;
+    /// Gives the current drawing order; the dispatcher reads it during one dispatch only.
+    using GraphOrderProvider = std::function<const GraphOrder&()>;
 
     EventDispatcher();
     ~EventDispatcher();

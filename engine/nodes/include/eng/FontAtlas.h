@@ -1,6 +1,7 @@
 #pragma once
 // A TrueType font at one pixel size: shaping for advances and kerning, and a glyph atlas that
-// grows as new letters are first drawn. Labels of the same font and size share one atlas.
+// grows as new letters are first drawn. Labels of the same font and size share one atlas, and the
+// atlases of one font file share one copy of the file and one open face.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -40,6 +41,10 @@ public:
     static FontAtlas* getOrCreate(const std::string& fullPath, int pixelSize);
     /// Forgets every shared atlas (labels that hold one keep it until they go).
     static void purgeCache();
+    /// How many atlases are shared now.
+    static std::size_t getAtlasCount();
+    /// How many font files are open now: one per file, whatever the sizes drawn from it.
+    static std::size_t getOpenFontFileCount();
 
     ~FontAtlas() override;
 

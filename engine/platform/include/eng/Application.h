@@ -35,6 +35,9 @@ public:
     /// The application object made last and not yet destroyed, or null.
     static Application* getInstance();
 
+    /// Called once just before the platform opens its window (or the phone's surface): what
+    /// needs no drawing context may start here and run while the window opens.
+    virtual void applicationWillOpenWindow() {}
     /// Called once when the platform is ready; false aborts the launch.
     virtual bool applicationDidFinishLaunching() = 0;
     /// Called when the app goes to the background.

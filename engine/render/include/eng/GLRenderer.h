@@ -44,6 +44,8 @@ public:
     void endRenderTarget() override;
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
     const RenderStats& getLastFrameStats() const override;
+    /// Uploads now; a texture read from a file then lets go of its copy in memory.
+    void uploadTexture(const Texture2D* texture) override;
 
     /// Reads a render target's pixels (premultiplied RGBA, top row first); false when it was never drawn.
     bool readRenderTargetPixels(const Texture2D* target, std::vector<std::uint8_t>& rgba);

@@ -1,5 +1,7 @@
 #pragma once
 // The renderer of headless runs: draws nothing, counts everything, and can record what was drawn.
+// Nobody sees its frames, so the director walks the tree into it only while something reads them:
+// a record, a waiting capture, or a test that reads the counts.
 #include <vector>
 
 #include "eng/Renderer.h"
@@ -36,6 +38,10 @@ public:
 
     /// Keeps a record of every quad of the next frames (off by default, to stay cheap).
     void setRecording(bool value) { recording = value; }
+    /// Has the frames drawn for their counts alone (getLastFrameStats), without a record.
+    void setCounting(bool value) { counting = value; }
+    /// Only while recording, counting or a capture waits.
+    bool isFrameWanted() const override { return recording || counting || hasWaitingCaptures(); }
     /// The quads of the last finished frame, in drawing order (empty unless recording).
     const std::vector<Record>& getLastFrameRecords() const { return lastRecords; }
     /// How deep clips and scissors are nested right now (0 outside a frame when balanced).
@@ -51,6 +57,7 @@ private:
     std::vector<Rect> scissors;
     std::vector<const Texture2D*> targets;
     bool recording = false;
+    bool counting = false;
     bool maskMode = false;
     int clipDepth = 0;
     const Texture2D* batchTexture = nullptr;

@@ -40,6 +40,17 @@ struct BlendFunc {
     static const BlendFunc ADDITIVE;
 };
 
+/// Whether drawing `quad` leaves nothing of what was drawn before it inside `area` (world units)
+/// to be seen: an upright rectangle over the whole area, of a texture without transparent texels
+/// (null: plain colour), at full opacity on all four corners, with a blend that then keeps none of
+/// what was there. Backends skip what such a quad covers.
+bool hidesEverythingBelow(const Texture2D* texture, const Quad& quad, BlendFunc blend, const Rect& area);
+
+/// Whether drawing `quad` changes no pixel: fully transparent on all four corners (premultiplied,
+/// so colour and alpha are all zero) with a blend that keeps what is below wherever the source is
+/// transparent. Backends skip such quads, except while they mark a clip's mask.
+bool changesNothing(const Quad& quad, BlendFunc blend);
+
 /// What one frame cost.
 struct RenderStats {
     std::size_t drawCalls = 0;
@@ -47,6 +58,10 @@ struct RenderStats {
     std::size_t triangles = 0;
     /// Textures (or changed parts of them) sent to the GPU during the frame.
     std::size_t textureUploads = 0;
+    /// Quads (of those counted above) left out because a later opaque one covered the whole frame.
+    std::size_t hiddenQuads = 0;
+    /// Quads (of those counted above) left out because they were fully transparent.
+    std::size_t transparentQuads = 0;
 };
 
 /// The drawing backend: OpenGL in a window, or null when headless.
@@ -100,7 +115,23 @@ public:
     /// What the last finished frame cost.
     virtual const RenderStats& getLastFrameStats() const = 0;
 
+    /// Whether anything will look at the next frame: a screen, a waiting capture, a record. The
+    /// director does not walk the tree into a renderer that nobody reads.
+    virtual bool isFrameWanted() const { return true; }
+
+    /// Sends the texture's pixels to the GPU now rather than at the first frame that draws it
+    /// (a backend without a GPU has nothing to do).
+    virtual void uploadTexture(const Texture2D* texture) {}
+
+    /// The renderer the director draws with: textures are handed to it as soon as they are made.
+    static Renderer* getActive();
+    /// Makes `renderer` (or none) the one textures are handed to; the director calls it.
+    static void setActive(Renderer* renderer);
+
 protected:
+    /// Whether a capture waits for the next finished frame.
+    bool hasWaitingCaptures() const { return !captures.empty(); }
+
     /// Reads the frame that has just been finished and hands it to every waiting capture; backends call
     /// this at the end of endFrame.
     void deliverCaptures();

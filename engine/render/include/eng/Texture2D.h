@@ -1,7 +1,13 @@
 #pragma once
 // A picture in memory, ready for the renderer: premultiplied RGBA, sized in pixels.
+//
+// Once the drawing backend has the pixels on the GPU, the copy in memory of a picture read from a
+// file is dropped (the driver keeps its own); it is read from the file again if a backend needs
+// it once more (a new drawing context). Pictures made by the program, and those that change while
+// in use (the glyph pages of fonts), keep theirs.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "eng/Geometry.h"
@@ -20,8 +26,11 @@ public:
     /// A texture from straight-alpha RGBA bytes (premultiplied on the way in, unless already so);
     /// null when the size is empty or larger than kMaxSide, or there are no bytes.
     static Texture2D* createWithRGBA(const std::uint8_t* rgba, int width, int height, bool premultiplied = false);
-    /// A texture from a decoded image (straight alpha); null when the image is empty.
+    /// A texture from a decoded image (copied, premultiplied unless it is already); null when
+    /// the image is empty.
     static Texture2D* createWithImage(const Image& image);
+    /// A texture that takes over the decoded image's pixels without copying them.
+    static Texture2D* createWithImage(Image&& image);
     /// A texture that the renderer draws into (a render texture); its pixels live only on the GPU and
     /// start transparent. Its rows are kept top row first like every other texture's.
     static Texture2D* createRenderTarget(int width, int height);
@@ -39,10 +48,27 @@ public:
     /// Whether the renderer draws into this texture (its CPU pixels are empty).
     bool isRenderTarget() const { return renderTarget; }
     /// Replaces a rectangle of pixels (straight alpha, `w` pixels a row), for glyph atlases that grow
-    /// while in use; the part outside the texture is ignored.
+    /// while in use; the part outside the texture is ignored. The texture keeps its pixels from then on.
     void updateRegion(int x, int y, int w, int h, const std::uint8_t* rgba);
-    /// The premultiplied pixels, top row first.
+    /// The premultiplied pixels, top row first (empty once dropped after the upload).
     const std::vector<std::uint8_t>& getPixels() const { return pixels; }
+    /// Whether no texel is at all transparent (a quad of it at full opacity hides what is below).
+    bool isOpaque() const { return opaque; }
+
+    /// The file the pixels came from, so that they can be read again after they were dropped.
+    void setSourceFile(const std::string& fullPath) { sourceFile = fullPath; }
+    const std::string& getSourceFile() const { return sourceFile; }
+    /// Keeps the pixels in memory after the upload (pictures that change while in use).
+    void setKeepsPixels(bool value) { keepsPixels = value; }
+    /// Whether the pixels stay in memory after the upload: they do unless they can be read again
+    /// from their file.
+    bool isKeepingPixels() const { return keepsPixels || sourceFile.empty() || renderTarget; }
+    /// Called by the backend once the GPU holds the pixels: drops the copy in memory unless the
+    /// texture keeps it.
+    void pixelsUploaded() const;
+    /// Makes sure the pixels are in memory, reading them from the file again if they were
+    /// dropped; false when they are not there and cannot be read.
+    bool restorePixels() const;
     /// Bumped whenever the pixels change, so the backend knows to upload again.
     unsigned getGeneration() const { return generation; }
 
@@ -73,13 +99,18 @@ public:
 private:
     int width = 0, height = 0;
     bool renderTarget = false;
-    std::vector<std::uint8_t> pixels;
+    bool opaque = false;
+    bool keepsPixels = false;
+    std::string sourceFile;
+    // Dropped and read back while the texture itself stays the same picture.
+    mutable std::vector<std::uint8_t> pixels;
     unsigned generation = 0;
     mutable RowBand changedRows;
     mutable std::unique_ptr<BackendData> backendData;
 };
 
-/// Turns straight-alpha RGBA bytes into premultiplied ones, in place.
-void premultiplyAlpha(std::uint8_t* rgba, std::size_t pixelCount);
+/// Turns straight-alpha RGBA bytes into premultiplied ones, in place; true when every pixel was
+/// fully opaque (and so nothing changed).
+bool premultiplyAlpha(std::uint8_t* rgba, std::size_t pixelCount);
 
 }  // namespace eng

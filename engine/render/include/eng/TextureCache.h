@@ -1,9 +1,12 @@
 #pragma once
 // Every texture loaded from a file, by full path, and the background loader that decodes them.
 //
-// All calls belong to the main thread. An asynchronous load reads and decodes the file on the
-// loader's worker thread; the texture is made, cached and handed to the callback on the main
-// thread when MainThread::drainCompletions runs (once a frame, inside the director's main loop).
+// All calls belong to the main thread. An asynchronous load reads and decodes the file on one of
+// the loader's worker threads, several files at once, the pixels premultiplied as they are
+// decoded; the texture is made (taking the decoded pixels over without a copy), cached, handed to
+// the renderer the director draws with, so that it reaches the GPU as soon as it is there, and
+// then to the callback, on the main thread when MainThread::drainCompletions runs (once a frame,
+// inside the director's main loop). Once on the GPU, the texture lets go of its copy in memory.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -26,6 +29,8 @@ class TextureCache {
 public:
     /// Receives the loaded texture, or null when the file is missing or cannot be decoded.
     using LoadedCallback = std::function<void(Texture2D* texture)>;
+    /// The most files decoded at once.
+    static constexpr unsigned kMaxWorkers = 4;
 
     /// The one cache, made on first use.
     static TextureCache* getInstance();
@@ -36,6 +41,15 @@ public:
     /// The texture of the file `path` (looked up in the search paths), loaded now if it is not cached;
     /// null when the file is missing or damaged.
     Texture2D* addImage(const std::string& path);
+    /// Loads every file of `paths` that is not cached yet now, all at once on the workers, and
+    /// returns when they are cached (or known to be missing or damaged), uploading each as it
+    /// arrives: for starts that need their pictures before the first frame. Returns how many of
+    /// them are cached.
+    std::size_t addImages(const std::vector<std::string>& paths);
+    /// Starts decoding the files of `paths` on the workers and returns at once; a later load of
+    /// one of them (of any kind) takes its decoded picture instead of decoding it again. For
+    /// pictures needed first, decoded while the platform is still opening its window.
+    void prefetch(const std::vector<std::string>& paths);
     /// Caches `texture` under `key` (pictures made by the program); returns it.
     Texture2D* addTexture(Texture2D* texture, const std::string& key);
     /// Loads `path` in the background and calls `done` on the main thread with the texture or null.
@@ -58,22 +72,38 @@ public:
     std::size_t getPendingLoadCount() const { return waiting.size(); }
 
 private:
+    // A file being decoded on a worker, or decoded and not yet made into a texture.
+    struct Decode {
+        std::shared_ptr<Image> image;  // null once done: the file is missing or damaged
+        bool isDone = false;
+        // An asynchronous load waits for it: the worker hands the result to the main thread.
+        bool isAwaited = false;
+    };
+
     TextureCache() = default;
     std::string keyFor(const std::string& path) const;
-    void startWorker();
+    void runOnWorker(std::function<void()> job);
     void workerLoop();
-    void finishLoad(const std::string& key, std::shared_ptr<Image> image);
+    // Starts decoding `key` on a worker unless it is being decoded already (main thread).
+    void startDecode(const std::string& key);
+    // Waits for the decode of `key` and takes its picture; false when none was under way.
+    bool takeDecoded(const std::string& key, std::shared_ptr<Image>& image);
+    // Makes, caches and uploads the texture of a decoded file (main thread).
+    Texture2D* adopt(const std::string& key, std::shared_ptr<Image> image);
+    void finishLoad(const std::string& key);
 
     std::unordered_map<std::string, RefPtr<Texture2D>> textures;
     // Callbacks of the loads under way, by full path (main thread only).
     std::unordered_map<std::string, std::vector<LoadedCallback>> waiting;
 
-    // Shared with the worker thread.
+    // Shared with the worker threads.
     std::mutex queueMutex;
     std::condition_variable queueSignal;
-    std::deque<std::string> queue;
+    std::condition_variable decodeSignal;
+    std::deque<std::function<void()>> queue;
+    std::unordered_map<std::string, std::shared_ptr<Decode>> decodes;
     bool stopping = false;
-    std::thread worker;
+    std::vector<std::thread> workers;
 };
 
 }  // namespace eng

@@ -112,7 +112,17 @@ struct Batch {
     std::size_t vertexCount;
     std::size_t firstIndex;
     std::size_t indexCount;
+    // Every quad of it is opaque and replaces what is below: it is drawn without blending.
+    bool isOpaque;
 };
+
+// Whether every corner of the quads is at full opacity.
+bool areOpaque(const Quad* quads, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        if ((quads[i].bottomLeft.color.a & quads[i].bottomRight.color.a & quads[i].topLeft.color.a & quads[i].topRight.color.a) != 255)
+            return false;
+    return true;
+}
 
 struct PixelRect {
     int x = 0, y = 0, width = 0, height = 0;
@@ -218,6 +228,8 @@ struct GLRenderer::Impl {
     std::vector<Target> targets;
 
     RenderStats stats, lastStats;
+    // Quads batched since the last flush: what a quad over the whole target may leave out.
+    std::size_t queuedQuads = 0;
     bool isInFrame = false;
     bool hasFinishedFrame = false;
     int framePixelsWide = 0, framePixelsHigh = 0;
@@ -227,6 +239,7 @@ struct GLRenderer::Impl {
     float currentThreshold = -2;
     const Texture2D* boundTexture = nullptr;
     BlendFunc currentBlend{0, 0};
+    bool isBlending = true;
     GLuint boundIndexBuffer = 0;
     bool projectionDirty = true;
     bool reportedNoStencil = false;
@@ -272,9 +285,11 @@ struct GLRenderer::Impl {
         }
         if (!isNew && data->generation == texture->getGeneration()) return;
         const Texture2D::RowBand band = texture->takeChangedRows();
-        const std::uint8_t* pixels = texture->getPixels().data();
+        // Pixels dropped after an upload to another context come back from their file.
+        texture->restorePixels();
+        const std::uint8_t* pixels = texture->getPixels().empty() ? nullptr : texture->getPixels().data();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        if (isNew || data->width != texture->getPixelsWide() || data->height != texture->getPixelsHigh() || band.count == 0) {
+        if (isNew || data->width != texture->getPixelsWide() || data->height != texture->getPixelsHigh() || band.count == 0 || !pixels) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->getPixelsWide(), texture->getPixelsHigh(), 0, GL_RGBA,
                          GL_UNSIGNED_BYTE, pixels);
             data->width = texture->getPixelsWide();
@@ -286,6 +301,7 @@ struct GLRenderer::Impl {
         }
         data->generation = texture->getGeneration();
         stats.textureUploads++;
+        texture->pixelsUploaded();
     }
 
     // Gives a render target its GPU storage, framebuffer and stencil, cleared to transparent.
@@ -350,6 +366,14 @@ struct GLRenderer::Impl {
         }
     }
 
+    // Blending reads every pixel below; an opaque batch only writes.
+    void setBlending(bool isOn) {
+        if (isOn == isBlending) return;
+        if (isOn) glEnable(GL_BLEND);
+        else glDisable(GL_BLEND);
+        isBlending = isOn;
+    }
+
     void setBlend(BlendFunc blend) {
         if (blend == currentBlend) return;
         glBlendFunc(blend.source, blend.destination);
@@ -369,6 +393,7 @@ struct GLRenderer::Impl {
         glDisable(GL_CULL_FACE);
         glDisable(GL_DITHER);
         glEnable(GL_BLEND);
+        isBlending = true;
         glActiveTexture(GL_TEXTURE0);
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
         glEnableVertexAttribArray(kPositionAttribute);
@@ -478,6 +503,7 @@ struct GLRenderer::Impl {
         }
         for (const Batch& batch : batches) {
             bindTexture(batch.texture);
+            setBlending(!batch.isOpaque);
             setBlend(batch.blend);
             const auto base = static_cast<std::uintptr_t>(batch.firstVertex * sizeof(Vertex));
             glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
@@ -500,17 +526,40 @@ struct GLRenderer::Impl {
         vertices.clear();
         indices.clear();
         batches.clear();
+        queuedQuads = 0;
     }
 
-    // The batch new geometry of this state joins, opened when the last one differs or is full.
-    Batch& batchFor(const Texture2D* texture, BlendFunc blend, bool isIndexed, std::size_t vertexCount) {
+    // How many of `quads` come before the last one that hides all that the target shows, with
+    // what is batched so far left out as well; 0 when none does. Only outside clips and scissors,
+    // where the quad reaches every pixel of the target.
+    std::size_t hiddenBy(const Texture2D* texture, const Quad* quads, std::size_t count, BlendFunc blend) {
+        const Target& t = target();
+        if (!t.clips.empty() || !t.scissors.empty()) return 0;
+        if (blend.source != BlendFunc::PREMULTIPLIED.source || (texture && !texture->isOpaque())) return 0;
+        for (std::size_t i = count; i-- > 0;) {
+            if (!hidesEverythingBelow(texture, quads[i], blend, t.world)) continue;
+            stats.hiddenQuads += queuedQuads + i;
+            vertices.clear();
+            indices.clear();
+            batches.clear();
+            queuedQuads = 0;
+            return i;
+        }
+        return 0;
+    }
+
+    // The batch new geometry of this state joins, opened when the last one differs or is full;
+    // it stays opaque only while all it holds is.
+    Batch& batchFor(const Texture2D* texture, BlendFunc blend, bool isIndexed, std::size_t vertexCount, bool isOpaque) {
         if (!batches.empty()) {
             Batch& last = batches.back();
             if (last.texture == texture && last.blend == blend && last.isIndexed == isIndexed &&
-                last.vertexCount + vertexCount <= kMaxVerticesPerBatch)
+                last.vertexCount + vertexCount <= kMaxVerticesPerBatch) {
+                last.isOpaque = last.isOpaque && isOpaque;
                 return last;
+            }
         }
-        batches.push_back({texture, blend, isIndexed, vertices.size(), 0, indices.size(), 0});
+        batches.push_back({texture, blend, isIndexed, vertices.size(), 0, indices.size(), 0, isOpaque});
         return batches.back();
     }
 
@@ -562,7 +611,9 @@ std::unique_ptr<GLRenderer> GLRenderer::create(std::string* error) {
 
 GLRenderer::GLRenderer(std::unique_ptr<Impl> state) : impl(std::move(state)) {}
 
-GLRenderer::~GLRenderer() = default;
+GLRenderer::~GLRenderer() {
+    if (Renderer::getActive() == this) Renderer::setActive(nullptr);
+}
 
 void GLRenderer::beginFrame(Size pixels, const Rect& visibleWorld, Color4F clear) {
     Impl& s = *impl;
@@ -570,6 +621,7 @@ void GLRenderer::beginFrame(Size pixels, const Rect& visibleWorld, Color4F clear
     s.vertices.clear();
     s.indices.clear();
     s.stats = {};
+    s.queuedQuads = 0;
     s.framePixelsWide = std::max(1, static_cast<int>(std::lround(pixels.width)));
     s.framePixelsHigh = std::max(1, static_cast<int>(std::lround(pixels.height)));
     s.targets.clear();
@@ -613,17 +665,36 @@ void GLRenderer::endFrame() {
 void GLRenderer::drawQuads(const Texture2D* texture, const Quad* quads, std::size_t count, BlendFunc blend) {
     Impl& s = *impl;
     if (!quads || count == 0 || s.isDropping()) return;
-    if (!texture) texture = s.white.get();
     s.stats.quads += count;
-    while (count > 0) {
-        Batch& batch = s.batchFor(texture, blend, false, 4);
-        const std::size_t room = (kMaxVerticesPerBatch - batch.vertexCount) / 4;
-        const std::size_t taken = std::min(room, count);
-        const auto* first = reinterpret_cast<const Vertex*>(quads);
-        s.vertices.insert(s.vertices.end(), first, first + taken * 4);
-        batch.vertexCount += taken * 4;
-        quads += taken;
-        count -= taken;
+    const std::size_t hidden = s.hiddenBy(texture, quads, count, blend);
+    quads += hidden;
+    count -= hidden;
+    if (!texture) texture = s.white.get();
+    // Blending changes nothing where the source is opaque and the blend keeps none of what is below.
+    const bool isMask = s.isDrawingMask();
+    const bool isOpaque = blend == BlendFunc::PREMULTIPLIED && texture->isOpaque() && !isMask && areOpaque(quads, count);
+    const Quad* const end = quads + count;
+    while (quads < end) {
+        // Runs of quads that show, without the fully transparent ones (which still mark a mask).
+        if (!isMask && changesNothing(*quads, blend)) {
+            s.stats.transparentQuads++;
+            ++quads;
+            continue;
+        }
+        const Quad* runEnd = quads + 1;
+        while (runEnd < end && (isMask || !changesNothing(*runEnd, blend))) ++runEnd;
+        std::size_t run = static_cast<std::size_t>(runEnd - quads);
+        s.queuedQuads += run;
+        while (run > 0) {
+            Batch& batch = s.batchFor(texture, blend, false, 4, isOpaque);
+            const std::size_t room = (kMaxVerticesPerBatch - batch.vertexCount) / 4;
+            const std::size_t taken = std::min(room, run);
+            const auto* first = reinterpret_cast<const Vertex*>(quads);
+            s.vertices.insert(s.vertices.end(), first, first + taken * 4);
+            batch.vertexCount += taken * 4;
+            quads += taken;
+            run -= taken;
+        }
     }
 }
 
@@ -635,7 +706,7 @@ void GLRenderer::drawTriangles(const Texture2D* texture, const Vertex* vertices,
     for (std::size_t i = 0; i < indexCount; ++i)
         if (indices[i] >= vertexCount) return;  // a broken mesh is dropped whole rather than drawn wrong
     if (!texture) texture = s.white.get();
-    Batch& batch = s.batchFor(texture, blend, true, vertexCount);
+    Batch& batch = s.batchFor(texture, blend, true, vertexCount, false);
     const auto base = static_cast<std::uint16_t>(batch.vertexCount);
     s.vertices.insert(s.vertices.end(), vertices, vertices + vertexCount);
     for (std::size_t i = 0; i < indexCount; ++i) s.indices.push_back(static_cast<std::uint16_t>(base + indices[i]));
@@ -791,6 +862,11 @@ bool GLRenderer::readRenderTargetPixels(const Texture2D* texture, std::vector<st
 }
 
 const RenderStats& GLRenderer::getLastFrameStats() const { return impl->lastStats; }
+
+void GLRenderer::uploadTexture(const Texture2D* texture) {
+    if (!texture || texture->isRenderTarget()) return;
+    impl->bindTexture(texture);
+}
 
 std::string GLRenderer::getContextDescription() const {
     auto text = [](GLenum name) {

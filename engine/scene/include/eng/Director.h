@@ -24,8 +24,8 @@ enum class ResolutionPolicy {
     FIXED_HEIGHT,
 };
 
-/// Owns the running scene and runs the frame: timers, actions, background completions, drawing,
-/// then the autorelease pool. Scene replacement waits for the frame's safe point before drawing, so a
+/// Owns the running scene and runs the frame: timers, actions, background completions, drawing
+/// (when the renderer has anyone to show the frame to), then the autorelease pool. Scene replacement waits for the frame's safe point before drawing, so a
 /// scene may replace itself from its own timer or touch handler.
 class Director {
 public:
@@ -105,6 +105,10 @@ public:
     /// Drops the scenes, timers, actions and listeners and restores the defaults (tests, shutdown).
     void reset();
 
+    /// How many times the drawing order of the running scene was read off the tree for touches
+    /// (once per change of the tree, not once per touch).
+    unsigned long long getGraphOrderBuildCount() const { return graphOrder.builds; }
+
 private:
     Director();
     ~Director();
@@ -132,6 +136,14 @@ private:
     Color4F clearColor{0, 0, 0, 1};
     std::function<void()> afterDraw;
     std::unordered_map<int, std::unique_ptr<Touch>> touches;
+    // The drawing order touches were last dispatched by, and the tree it was read from.
+    struct GraphOrderCache {
+        EventDispatcher::GraphOrder order;
+        const Scene* scene = nullptr;
+        unsigned long long generation = 0;
+        unsigned long long builds = 0;
+        bool isValid = false;
+    } graphOrder;
 };
 
 }  // namespace eng

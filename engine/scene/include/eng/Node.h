@@ -190,6 +190,10 @@ public:
     /// Calls `visitor` for this node and every node below it, in drawing order.
     void walk(const std::function<void(Node*)>& visitor);
 
+    /// A number that changes whenever any node joins or leaves a parent, changes its z-order, or
+    /// enters or leaves the stage: what was read off the drawing order stays true while it holds.
+    static unsigned long long getGraphGeneration();
+
 protected:
     /// Called after the node's colour or opacity as drawn changed.
     virtual void updateColor() {}

@@ -4,6 +4,10 @@
 //
 // Without a pressed picture the normal one shows while pressed; without a disabled one the normal
 // one shows while disabled. Touches are on from the start.
+//
+// The title's font and size are usually set one after the other, each of which would need a label
+// (and a glyph atlas) of its own; so the title label is made when it is first needed: when the
+// button joins the stage or is drawn, or when the title label is asked for.
 #include <string>
 
 #include "eng/Color.h"
@@ -59,7 +63,7 @@ public:
     void setZoomScale(float value) { zoomScale = value; }
     float getZoomScale() const { return zoomScale; }
 
-    /// Shows `text` centred on the button (creates the title the first time).
+    /// Shows `text` centred on the button.
     void setTitleText(const std::string& text);
     std::string getTitleText() const { return title ? title->getString() : titleText; }
     /// The colour of the title's glyphs.
@@ -71,10 +75,15 @@ public:
     /// The title's size in design units.
     void setTitleFontSize(float size);
     float getTitleFontSize() const { return titleFontSize; }
-    /// The title label, or null while there is none (no text yet, or the font cannot be loaded).
-    Label* getTitleLabel() const { return title.get(); }
+    /// The title label (made now if the title changed since), or null while there is none (no
+    /// text yet, or the font cannot be loaded).
+    Label* getTitleLabel();
 
     void setEnabled(bool value) override;
+    /// Makes the title label if it is due.
+    void onEnter() override;
+    /// Makes the title label if it is due, then draws.
+    void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
     /// The sprite showing the picture of the current state.
     Sprite* getShownPicture() const;
 
@@ -89,7 +98,7 @@ private:
     bool loadInto(RefPtr<Sprite>& slot, const std::string& image, TextureResType type, int z);
     void layout();
     void showState();
-    void rebuildTitle();
+    void buildStaleTitle();
     void zoomTo(float zoom, float seconds);
 
     RefPtr<Sprite> normalPicture, pressedPicture, disabledPicture;
@@ -104,6 +113,8 @@ private:
     bool pressedActionEnabled = false;
     float zoomScale = kDefaultZoomScale;
     float zoom = 1;
+    // The title's text, font or size changed since the title label was made.
+    bool isTitleStale = false;
 };
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop window: an SDL2 window in a phone shape with an OpenGL ES context, and the run loop
 // that drives the director from it.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,8 @@ struct WindowConfig {
     bool hasVsync = true;
     /// Asks for the desktop compatibility context before ES (to try the fallback on purpose).
     bool prefersDesktopGL = false;
+    /// Called once, right after the first frame was handed to the screen.
+    std::function<void()> onFirstFramePresented;
 };
 
 /// Facts about a finished run.
