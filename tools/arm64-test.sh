@@ -34,7 +34,14 @@ done < <(ctest --test-dir build/arm64 -N -V | awk -v emulator="$qemu" '
 left_out[XdgOpen.MissingProgramGivesFalse]="qemu-user runs posix_spawn's vfork as a plain fork, so a program that is missing is not reported back"
 if [[ ! -e /proc/sys/fs/binfmt_misc/qemu-aarch64 ]]; then
   for name in UserDefaultTest.SurvivesARestartOfTheProcess SavedGameFileTest.KilledAtEveryStepOfTheWriteTheFileIsTheOldGameOrTheNew \
-              SavedGameFileTest.KilledAtRandomMomentsTheFileIsAlwaysOneOfTheGames; do
+              SavedGameFileTest.KilledAtRandomMomentsTheFileIsAlwaysOneOfTheGames \
+              HeadlessRunTest.ADataFolderItCannotSaveInEndsTheRunWithAFailure \
+              HeadlessRunTest.AnUnwritableDataFolderEndsTheRunWithAFailure \
+              HeadlessRunTest.APipeInPlaceOfTheSettingsFileOrTheScriptDoesNotHang \
+              HeadlessRunTest.ADamagedScoreFileIsMovedAsideAndSaid HeadlessRunTest.AScreenshotOfAHeadlessRunIsRefused \
+              HeadlessHost.AScriptedRunSeesTheBannerAndAFinishedRewardedVideo \
+              ReplayRun.ABotGameOnTheInstantRulesPlaysOnTheBoardToTheSameEnd ReplayRun.ADamagedReplayIsRefusedWithItsLine \
+              ReplayRun.AReplayThatTheBoardCannotFollowFailsNamingTheMove; do
     left_out[$name]="starts a second arm64 process, which needs qemu-user registered with binfmt_misc (not on this machine)"
   done
 fi
