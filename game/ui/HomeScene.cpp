@@ -358,23 +358,23 @@ void HomeScene::buildBottomRow() {
     const ThemeProperty theme = game->getSEL_ThemeProperty();
     const bool isWood = game->getThemeId() == GAME_THEME_WOOD;
     for (std::size_t i = 0; i < std::size(kRow); ++i) {
-        const RowButton& spec = kRow[i];
+        const RowButton& row = kRow[i];
         const eng::Vec2 start = layout.rowButtons[i] - eng::Vec2(0, layout.rowRise);
-        if (eng::Button* button = addButton(kRoundButtonImage, spec.tag, start, spec.name)) {
+        if (eng::Button* button = addButton(kRoundButtonImage, row.tag, start, row.name)) {
             button->setScale9Enabled(true);
             button->setContentSize(kRoundButtonSize);
             if (!isWood) button->setColor(theme.color8);
             if (eng::Sprite* icon =
-                    eng::Sprite::createWithSpriteFrameName(ThemeSelector::getInstance()->getImageName(spec.iconImage))) {
+                    eng::Sprite::createWithSpriteFrameName(ThemeSelector::getInstance()->getImageName(row.iconImage))) {
                 icon->setName("icon");
                 icon->setPosition(kRoundButtonSize.width / 2, kRoundButtonSize.height / 2);
-                icon->setScale(spec.iconScale);
+                icon->setScale(row.iconScale);
                 if (!isWood) icon->setColor(theme.color10);
                 button->addChild(icon);
             }
             rowElements.push_back(button);
         }
-        if (RLabel* caption = addLabel(spec.caption, kCaptionFont, kRowCaptionSize,
+        if (RLabel* caption = addLabel(row.caption, kCaptionFont, kRowCaptionSize,
                                        start - eng::Vec2(0, kRowCaptionBelow), "rowCaption")) {
             caption->setColor(theme.color1);
             rowElements.push_back(caption);

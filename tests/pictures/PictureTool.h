@@ -2,9 +2,14 @@
 // What the picture tools share (board_screens, home_screens, challenge_screens): their command
 // line and the moments at which they take a picture. Each tool names its own scenes.
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/ThemeProperty.h"
+#include "eng/DesktopWindow.h"
+#include "eng/FileUtils.h"
+#include "eng/UserDefault.h"
 
 namespace pictures {
 
@@ -50,6 +55,27 @@ inline bool parse(int argc, char** argv, Options& options) {
 /// Says how `tool` is called, with its scenes.
 inline void usage(const char* tool, const char* scenes) {
     std::fprintf(stderr, "%s [--theme dark|white|wood] [--size WxH] [--scene %s] [--out PREFIX]\n", tool, scenes);
+}
+
+/// The window of a picture run: the asked frame, a fixed time step (so pictures do not depend on
+/// the machine's speed) and one screenshot "<out>-<scene>-<moment>.png" per moment.
+inline eng::WindowConfig windowFor(const Options& options, const std::vector<Moment>& moments) {
+    eng::WindowConfig config;
+    config.width = options.width;
+    config.height = options.height;
+    config.usesFixedTimeStep = true;
+    config.hasVsync = false;
+    for (const Moment& m : moments)
+        config.screenshots.push_back({m.time, options.out + "-" + options.scene + "-" + m.name + ".png"});
+    return config;
+}
+
+/// Points the game at the empty profile folder `folder` (made anew), settings file included.
+inline void useFreshProfile(const std::string& folder) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    eng::FileUtils::getInstance().setWritablePath(folder);
+    eng::UserDefault::getInstance().setFilePath(folder + "UserDefault.xml");
 }
 
 }  // namespace pictures

@@ -244,14 +244,7 @@ int main(int argc, char** argv) {
     eng::FileUtils::getInstance().setWritablePath("/tmp/board-screens-data");
     eng::random::seed(7);
 
-    eng::WindowConfig config;
-    config.width = options.width;
-    config.height = options.height;
-    config.usesFixedTimeStep = true;
-    config.hasVsync = false;
-
-    for (const Moment& m : momentsOf(options.scene))
-        config.screenshots.push_back({m.time, options.out + "-" + options.scene + "-" + m.name + ".png"});
+    eng::WindowConfig config = pictures::windowFor(options, momentsOf(options.scene));
     if (config.screenshots.empty()) {
         usage();
         return 2;

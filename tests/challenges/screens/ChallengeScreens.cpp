@@ -102,10 +102,7 @@ int main(int argc, char** argv) {
     if (const char* resources = std::getenv("PIP_RESOURCES_DIR"))
         eng::FileUtils::getInstance().addSearchPath(resources);
     const std::string data = "/tmp/challenge-screens-data/" + options.scene + "/";
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-    eng::FileUtils::getInstance().setWritablePath(data);
-    eng::UserDefault::getInstance().setFilePath(data + "UserDefault.xml");
+    pictures::useFreshProfile(data);
     eng::random::seed(11);
     std::string error;
     if (!desktop::installHostSimulator({"log=off", "banner-delay=0"}, error)) {
@@ -113,13 +110,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    eng::WindowConfig config;
-    config.width = options.width;
-    config.height = options.height;
-    config.usesFixedTimeStep = true;
-    config.hasVsync = false;
-    for (const Moment& m : momentsOf(options.scene))
-        config.screenshots.push_back({m.time, options.out + "-" + options.scene + "-" + m.name + ".png"});
+    eng::WindowConfig config = pictures::windowFor(options, momentsOf(options.scene));
     if (config.screenshots.empty()) {
         usage();
         return 2;

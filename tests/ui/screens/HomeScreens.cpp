@@ -132,23 +132,14 @@ int main(int argc, char** argv) {
     // A fresh profile for every picture, so that the stored scores and settings of one run do not
     // show in the next.
     const std::string profile = "/tmp/home-screens-data/" + options.scene + "-" + std::to_string(::getpid()) + "/";
-    std::filesystem::remove_all(profile);
-    std::filesystem::create_directories(profile);
-    eng::FileUtils::getInstance().setWritablePath(profile);
-    eng::UserDefault::getInstance().setFilePath(profile + "UserDefault.xml");
+    pictures::useFreshProfile(profile);
     std::string error;
     if (!desktop::installHostSimulator({"log=off", "banner-delay=0"}, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
 
-    eng::WindowConfig config;
-    config.width = options.width;
-    config.height = options.height;
-    config.usesFixedTimeStep = true;
-    config.hasVsync = false;
-    for (const Moment& m : momentsOf(options.scene))
-        config.screenshots.push_back({m.time, options.out + "-" + options.scene + "-" + m.name + ".png"});
+    eng::WindowConfig config = pictures::windowFor(options, momentsOf(options.scene));
     if (config.screenshots.empty()) {
         usage();
         return 2;
