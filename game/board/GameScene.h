@@ -213,6 +213,13 @@ public:
     static constexpr const char* kMoveCheckKey = "checkGameOverCondition";
     static constexpr const char* kRecoveryKey = "gameOverRecovery";
     static constexpr const char* kRateAppKey = "RateAppPopUp";
+    /// Schedule keys of the tutorial's end title: its letters fall in, then hop.
+    static constexpr const char* kTutorialFallingKey = "GS_TU_Falling_Animation";
+    static constexpr const char* kTutorialAnimationKey = "GS_TU_Animation";
+    /// The sound of a seven blast, also the tutorial's end.
+    static constexpr const char* kBlastSound = "sounds/merge.mp3";
+    /// The z-order of a grenade icon lifted off its slot (dragged, or showing its hint).
+    static constexpr int kGrenadeDragZ = 20;
     /// Tags of the panels' buttons.
     static constexpr int kGameOverContinueTag = board::ResultPanel::kGameOverContinueTag;
     static constexpr int kLevelUpContinueTag = board::ResultPanel::kLevelUpContinueTag;
