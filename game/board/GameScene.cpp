@@ -6,6 +6,7 @@
 #include "app/Screens.h"
 #include "board/DiceColors.h"
 #include "board/DiceRules.h"
+#include "board/GameSceneShared.h"
 #include "board/MoveRules.h"
 #include "board/ScoreRules.h"
 #include "board/StepAnimation.h"
@@ -14,19 +15,18 @@
 #include "core/StoredKeys.h"
 #include "core/ThemeSelector.h"
 #include "eng/Actions.h"
-#include "eng/Application.h"
 #include "eng/Director.h"
 #include "eng/EventDispatcher.h"
-#include "eng/FileUtils.h"
 #include "eng/UserDefault.h"
 #include "host/HostBridge.h"
 #include "ui/MenuDialog.h"
-#include "ui/OutOfCoinDialog.h"
 #include "ui/PopUpMessage.h"
 #include "ui/ScoreDialog.h"
 #include "ui/ShopDialog.h"
 
 namespace {
+
+using namespace board::scene;
 
 // The board layer is an invisible colour layer; its colour only shows when debugging the layout.
 const eng::Color4B kBoardLayerColor(22, 247, 242, 0);
@@ -42,17 +42,13 @@ constexpr int kMainLayerZ = 1;
 constexpr int kCellZ = 0;
 constexpr int kGridDiceZ = 0;
 constexpr int kPreviewZ = 2;
-constexpr int kTrayZ = 2;
 constexpr int kHeldZ = 20;
 constexpr int kBlastZ = 4;
 constexpr int kBlastDiceZ = 5;
 
 // Picking up: the grown hit box of a tray die, the lift toward the finger.
-constexpr float kPickUpMargin = 40;
 constexpr float kLiftSeconds = 0.2f;
-constexpr float kLiftAboveFinger = 60;
 constexpr float kDragFactor = 1.01f;
-constexpr float kSendBackSeconds = 0.2f;
 constexpr std::uint8_t kPreviewOpacity = 90;
 
 constexpr float kPlacingDelay = 0.3f;
@@ -92,26 +88,8 @@ constexpr float kRatePromptDelay = 0.5f;
 constexpr int kRateOnceAboveLevel = 14;
 constexpr int kRateEveryTimeLevel = 6;
 constexpr int kHomeAdMinSessionSeconds = 124;
-constexpr std::uint8_t kOpaque = 255;
 
 // Trash and grenade.
-constexpr float kGrenadeLiftSeconds = 0.2f;
-constexpr float kGrenadeHoverScale = 0.7f;
-constexpr float kTrashShrink = 0.5f;
-constexpr float kTrashFlightSeconds = board::TrashCan::kFlightSeconds;
-constexpr float kTrashReturnSeconds = board::TrashCan::kReturnSeconds;
-constexpr float kTrashIntoLid = 10;
-constexpr float kRefusedTrashScaleSeconds = 0.1f;
-constexpr float kRefusedTrashMoveSeconds = 0.3f;
-constexpr float kGrenadeShrinkSeconds = 0.25f;
-constexpr float kGrenadeFadeSeconds = 0.2f;
-constexpr float kGrenadeHomeSeconds = 0.1f;
-constexpr float kBlastParticleScale = 0.5f;
-constexpr const char* kTrashSound = "sounds/trash.mp3";
-constexpr const char* kGrenadeSound = "sounds/grenade.mp3";
-constexpr const char* kGrenadeParticles = "Particles/particle_grenade.plist";
-constexpr const char* kSevenGrenadeParticles = "Particles/particle_grenade7.plist";
-constexpr int kBlastParticleZ = 6;
 // The keep-playing continue and the bonus label.
 constexpr std::uint8_t kRecoveryOverlayOpacity = 10;
 constexpr const char* kBonusFont = "OpenSans-ExtraBold.ttf";
@@ -139,7 +117,6 @@ constexpr const char* kRestartReturnKey = "GS_restartReturn";
 // The tutorial board's dots come under a key of their own.
 constexpr const char* kTutorialDotsKey = "TshowDotsAnimation";
 
-std::string cohortText(const RGame* game) { return "cohort_" + std::to_string(game->getCohort()); }
 
 const char* const kBoardLoadSound = "sounds/board_load.mp3";
 // The raise sounds by new value: twos and threes at once, fours and up after the turn.
@@ -154,10 +131,6 @@ const char* raiseSound(DICE_LEVEL level) {
     }
 }
 
-eng::Rect grown(const eng::Rect& box, float margin) {
-    return eng::Rect(box.origin.x - margin, box.origin.y - margin, box.size.width + 2 * margin,
-                     box.size.height + 2 * margin);
-}
 
 float widthOf(const eng::Node* node) {
     const float width = node->getContentSize().width;
@@ -516,33 +489,6 @@ bool GameScene::onTouchBeganItems(eng::Touch* touch, eng::Event*) {
     return pickUpGrenade(touchInBoard);
 }
 
-bool GameScene::pickUpGrenade(const eng::Vec2& touchInBoard) {
-    eng::Sprite* icon = grenade.getIcon();
-    if (!icon || !grown(icon->getBoundingBox(), kPickUpMargin).containsPoint(touchInBoard)) return false;
-    if (isTutorialGame) {
-        if (!board::tutorialRuleFor(tutorialStep).allowsGrenade) return false;
-        handDraggingAnimationStop();
-    }
-    isGrenadeDragging = true;
-    const float lift = icon->getContentSize().height / 2 + kLiftAboveFinger;
-    icon->runAction(eng::MoveTo::create(kGrenadeLiftSeconds, eng::Vec2(touchInBoard.x, touchInBoard.y + lift)));
-    icon->setLocalZOrder(kGrenadeDragZ);
-    playBoardSound(kClickSound);
-    isTouchActive = true;
-    return true;
-}
-
-void GameScene::resetDiceOverTrash() {
-    for (const auto& dice : trayDice) {
-        if (!dice) continue;
-        dice->setScale(trayDiceScale);
-        dice->stopAllActions();
-        dice->removeAllAnimation();
-    }
-    trash.stopTrashButtonAnimation();
-    isDiceOverTrash = false;
-}
-
 bool GameScene::pickUpTrayDice(DiceElement* dice, const eng::Vec2& touchInBoard) {
     if (!grown(dice->getBoundingBox(), kPickUpMargin).containsPoint(touchInBoard)) return false;
     heldDice = dice;
@@ -581,53 +527,6 @@ void GameScene::onTouchMoveItems(eng::Touch* touch, eng::Event*) {
         scheduleOnce([this](float) { placingTimerUpdate(); }, kPlacingDelay, kPlacingTimerKey);
     }
     showPreviewOn(cellIndex);
-}
-
-bool GameScene::keepDiceOverTrash() {
-    const eng::Rect dieBox = heldDice->getBoundingBox();
-    if (isDiceOverTrash) {
-        if (dieBox.intersectsRect(trash.getGrownBox())) return true;
-        heldDice->setScale(trayDiceScale);
-        heldDice->stopAllActions();
-        heldDice->removeAllAnimation();
-        trash.stopTrashButtonAnimation();
-        isDiceOverTrash = false;
-        return false;
-    }
-    if (!dieBox.intersectsRect(trash.getSlotBox())) return false;
-    isDiceOverTrash = true;
-    // Over the trash the die shows no grid preview.
-    hoveredCellIndex = -1;
-    unschedule(kPlacingTimerKey);
-    stopDiceAnimation();
-    if (previewDice) previewDice->setVisible(false);
-    heldDice->setScale(trayDiceScale - kTrashShrink);
-    heldDice->applyTrashAnimation();
-    trash.applyTrashButtonAnimation();
-    return true;
-}
-
-int GameScene::occupiedCellUnderGrenade(const eng::Vec2& p, bool checkSprite) const {
-    const eng::Size grid = gridLayer->getContentSize();
-    if (!(p.x > 0 && p.x <= grid.width && p.y > 0 && p.y <= grid.height)) return -1;
-    const int index = static_cast<int>(p.x / cellPitch) + gridColumns * static_cast<int>(p.y / cellPitch);
-    if (index < 0 || index >= gridRows * gridColumns || !gridCells.at(index).isAllocated) return -1;
-    if (checkSprite && !cellSprites.at(index)->getBoundingBox().containsPoint(p)) return -1;
-    return index;
-}
-
-void GameScene::moveGrenadeOverGrid() {
-    eng::Sprite* icon = grenade.getIcon();
-    const int index = occupiedCellUnderGrenade(boardToGrid(icon->getPosition()), true);
-    if (index < 0) {
-        hoveredCellIndex = -1;
-        icon->setScale(buttonScale);
-        if (previewDice) previewDice->setVisible(false);
-        return;
-    }
-    hoveredCellIndex = index;
-    icon->setScale(buttonScale * kGrenadeHoverScale);
-    showPreviewOn(index);
 }
 
 
@@ -682,70 +581,6 @@ void GameScene::onTouchEndItems(eng::Touch* touch, eng::Event* event) {
         restartHandHintSoon();
     }
     if (isDiceOverTrash) resetDiceOverTrash();
-}
-
-void GameScene::refuseTrashInTutorial() {
-    heldDice->setScale(trayDiceScale);
-    heldDice->stopAllActions();
-    heldDice->removeAllAnimation();
-    trash.stopTrashButtonAnimation();
-    isDiceOverTrash = false;
-    sendHeldDiceBack();
-    restartHandHintSoon();
-}
-
-void GameScene::dropGrenade() {
-    eng::Sprite* icon = grenade.getIcon();
-    icon->stopAllActions();
-    icon->setScale(buttonScale);
-    const int index = occupiedCellUnderGrenade(boardToGrid(icon->getPosition()), false);
-    if (index >= 0 && game->getCoinsCount() >= board::GrenadeControl::kPrice) {
-        diceToGrenadeAction(gridCells[index]);
-        replay.noteGrenade(index);
-        if (!isTutorialGame) {
-            game->deductCoinsCount(board::GrenadeControl::kPrice);
-        } else {
-            tutorialStep = -board::TUTORIAL_GRENADE;
-            tutorialProgress();
-        }
-        isGrenadeDragging = false;
-        icon->setLocalZOrder(0);
-        icon->runAction(eng::Sequence::create(eng::FadeTo::create(kGrenadeFadeSeconds, 0),
-                                              eng::MoveTo::create(kGrenadeHomeSeconds, grenadeHomePoint),
-                                              eng::FadeTo::create(kGrenadeFadeSeconds, kOpaque)));
-        return;
-    }
-    if (index >= 0) offerCoins();
-    isGrenadeDragging = false;
-    icon->setLocalZOrder(0);
-    icon->runAction(eng::MoveTo::create(kSendBackSeconds, grenadeHomePoint));
-    restartHandHintSoon();
-}
-
-void GameScene::tapToClearAt(const eng::Vec2& world) {
-    const eng::Vec2 inGrid = gridLayer->convertToNodeSpace(world);
-    bool removedAny = false;
-    for (const auto& [index, cell] : gridCells) {
-        if (!cell.isAllocated || !cell.dice || !cell.dice->getBoundingBox().containsPoint(inGrid)) continue;
-        diceToGrenadeAction(cell);
-        replay.noteClear(index);
-        ++tapToClearCount;
-        removedAny = true;
-    }
-    if (!removedAny) return;
-    if (tapToClearCount < tapToClearTotal) {
-        tapToClear.showCount(tapToClearCount, tapToClearTotal);
-        return;
-    }
-    tapToClear.remove();
-    isTapToClear = false;
-    onTapToClearEnded();
-}
-
-void GameScene::startTapToClear() {
-    tapToClearCount = 0;
-    isTapToClear = true;
-    tapToClear.build(mainLayer, gridLayer, boardScale, tapToClearTotal);
 }
 
 void GameScene::onTouchCancelItems(eng::Touch*, eng::Event*) {
@@ -1525,96 +1360,5 @@ void GameScene::puzzleRestart() {
 }
 
 // Trash and grenade.
-
-void GameScene::trackPowerUpUse(const char* event, int coins) {
-    eng::ValueMap params;
-    params["coins"] = eng::Value(coins);
-    params["xp"] = eng::Value(game->getPlayerXp());
-    if (config.tracksCohort) params["cohort"] = eng::Value(cohortText(game));
-    PCTrackEvent(event, game->valueMapToJSONString(params).c_str(), 1);
-}
-
-void GameScene::diceToTrashAction(int boxNumber) {
-    isDiceOverTrash = false;
-    eng::RefPtr<DiceElement> dice = getTrayDice(boxNumber);
-    if (game->getCoinsCount() < board::TrashCan::kPrice) {
-        if (dice) {
-            trash.stopTrashButtonAnimation();
-            dice->stopAllActions();
-            dice->removeAllAnimation();
-            dice->setLocalZOrder(kTrayZ);
-            dice->runAction(eng::Spawn::create(eng::ScaleTo::create(kRefusedTrashScaleSeconds, trayDiceScale),
-                                               eng::MoveTo::create(kRefusedTrashMoveSeconds, dice->getInitialPoint())));
-        }
-        offerCoins();
-        return;
-    }
-    if (!isTutorialGame) {
-        if (config.recordsPowerUpUse) game->setUserDataBoolForKey(keys::kTrashUsed, true);
-        game->deductCoinsCount(board::TrashCan::kPrice);
-    }
-    if (dice) {
-        const DICE_TYPE thrownType = dice->getDiceType();
-        const DICE_LEVEL thrownLevel = dice->getDiceLevel();
-        dice->stopAllActions();
-        dice->setScale(trayDiceScale - kTrashShrink);
-        const eng::Vec2 intoLid(trash.getTrashX(), trash.getLidY() - kTrashIntoLid);
-        dice->runAction(eng::Sequence::create(
-            eng::Spawn::create(eng::MoveTo::create(kTrashFlightSeconds, intoLid), eng::ScaleTo::create(kTrashFlightSeconds, 0)),
-            eng::MoveTo::create(kTrashReturnSeconds, dice->getInitialPoint()),
-            eng::CallFunc::create([this, dice, thrownType, thrownLevel] {
-                trash.stopTrashButtonAnimation();
-                dice->stopAllActions();
-                dice->removeAllAnimation();
-                dice->setLocalZOrder(kTrayZ);
-                dice->setScale(trayDiceScale);
-                replay.noteTrash(dice->getBoxNumber());
-                dice->randomDice(getDiceDetailsInGrid(), true, thrownType, thrownLevel);
-                dice->popInAnimation();
-                dice->showAllDots(false);
-                // Saved with the new die: a save of the die just thrown away would give it back.
-                if (!isTutorialGame) saveTheGameProgress();
-            })));
-    } else if (!isTutorialGame) {
-        saveTheGameProgress();
-    }
-    trackPowerUpUse("hint_trash", game->getCoinsCount());
-    playBoardSound(kTrashSound);
-    if (isTutorialGame) {
-        tutorialStep = -board::TUTORIAL_TRASH;
-        tutorialProgress();
-    }
-}
-
-void GameScene::diceToGrenadeAction(GameGridCell cell) {
-    if (!isTutorialGame && !isTapToClear && config.recordsPowerUpUse)
-        game->setUserDataBoolForKey(keys::kGrenadeUsed, true);
-    const eng::Color3B color = game->getDiceColor(cell.diceType, cell.diceLevel);
-    if (DiceElement* dice = cell.dice) {
-        stopWobbleOf(dice);
-        dice->stopAllActions();
-        dice->runAction(eng::Sequence::create(eng::ScaleTo::create(kGrenadeShrinkSeconds, 0), eng::RemoveSelf::create()));
-    }
-    if (board::isValidCellIndex(cell.tag)) board::clearCell(gridCells[cell.tag]);
-    playBoardSound(kGrenadeSound);
-
-    const bool isSeven = cell.diceLevel == DICE_LEVEL_SEVEN;
-    if (eng::ParticleSystem* blast = eng::ParticleSystem::create(isSeven ? kSevenGrenadeParticles : kGrenadeParticles)) {
-        blast->setScale(kBlastParticleScale);
-        if (!isSeven) {
-            blast->setStartColor(eng::Color4F(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, 1));
-            blast->setEndColor(eng::Color4F(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, 0));
-        }
-        blast->setPosition(cell.midPoint);
-        gridLayer->addChild(blast, kBlastParticleZ);
-        lastBlast = blast;
-    }
-    saveTheGameProgress();
-    trackPowerUpUse("hint_grenade", game->getCoinsCount());
-}
-
-void GameScene::offerCoins() {
-    if (OutOfCoinDialog* dialog = OutOfCoinDialog::createDialog(this)) dialog->show();
-}
 
 void GameScene::playBoardSound(const std::string& file) { game->playSound(file); }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/GameScene.h"
+#include "board/GameSceneShared.h"
 #include "board/SavedGame.h"
 #include "core/RGame.h"
 #include "eng/Actions.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr std::uint8_t kOpaque = 255;
+using namespace board::scene;
 
 // The grenade hint: the slot blinks, the icon travels to the middle of the screen with a glow.
 constexpr float kHintBlinkSeconds = 0.6f;
