@@ -279,7 +279,7 @@ protected:
     }
 };
 
-TEST_P(RatePromptFromTheBoard, TheLevelUpsContinueAsksForARatingAboveFourteenOnceAndAtSixEveryTime) {
+TEST_P(RatePromptFromTheBoard, ContinueAsksAboveFourteenOnceAtSixAlways) {
     const RatePromptCase& c = GetParam();
     scene = nullptr;
     stage.reset();
@@ -307,8 +307,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, RatePromptFromTheBoard,
                                            RatePromptCase{6, true, true}, RatePromptCase{6, false, true},
                                            RatePromptCase{7, false, false}),
                          [](const ::testing::TestParamInfo<RatePromptCase>& info) {
-                             return "level" + std::to_string(info.param.levelReached) +
-                                    (info.param.ratedBefore ? "_rated" : "_notRated");
+                             return "Level" + std::to_string(info.param.levelReached) +
+                                    (info.param.ratedBefore ? "Rated" : "NotRated");
                          });
 
 // A full board, the continue and tap-to-clear.
