@@ -6,7 +6,7 @@
 #include <string>
 
 #include "BoardTestSupport.h"
-#include "board/DiceColors.h"
+#include "core/DiceColors.h"
 #include "core/StoredKeys.h"
 #include "core/ThemeSelector.h"
 
