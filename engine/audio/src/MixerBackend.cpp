@@ -2,13 +2,16 @@
 
 #include "eng/AudioDrivers.h"
 #include "eng/AudioEngine.h"
+#include "eng/FileUtils.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <vector>
 
 namespace eng::audio {
 
@@ -92,6 +95,7 @@ public:
         if (auto it = musics.find(path); it != musics.end()) {
             Mix_FreeMusic(it->second);
             musics.erase(it);
+            musicBytes.erase(path);
         }
     }
 
@@ -100,6 +104,7 @@ public:
         chunks.clear();
         for (auto& [path, music] : musics) Mix_FreeMusic(music);
         musics.clear();
+        musicBytes.clear();
     }
 
     bool isSilent() const override { return false; }
@@ -121,22 +126,32 @@ private:
         return -1;
     }
 
+    // Sounds are read through the engine's one open (a pipe in a sound's place is refused, not
+    // waited on) and decoded from memory.
     Mix_Chunk* loadChunk(const std::string& path) {
         if (auto it = chunks.find(path); it != chunks.end()) return it->second;
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        const std::vector<std::uint8_t> bytes = FileUtils::getInstance().getDataFromFile(path);
+        if (bytes.empty()) return nullptr;
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
         if (chunk) chunks.emplace(path, chunk);
         return chunk;
     }
 
+    // Music is decoded while it plays, so its bytes stay as long as it does.
     Mix_Music* loadMusic(const std::string& path) {
         if (auto it = musics.find(path); it != musics.end()) return it->second;
-        Mix_Music* music = Mix_LoadMUS(path.c_str());
-        if (music) musics.emplace(path, music);
+        std::vector<std::uint8_t> bytes = FileUtils::getInstance().getDataFromFile(path);
+        if (bytes.empty()) return nullptr;
+        Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+        if (!music) return nullptr;
+        musicBytes[path] = std::move(bytes);
+        musics.emplace(path, music);
         return music;
     }
 
     std::map<std::string, Mix_Chunk*> chunks;
     std::map<std::string, Mix_Music*> musics;
+    std::map<std::string, std::vector<std::uint8_t>> musicBytes;
 };
 
 }  // namespace
