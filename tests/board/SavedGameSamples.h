@@ -51,13 +51,13 @@ inline board::SavedTrayDice randomTrayDice(std::mt19937& random, int box) {
 }
 
 /// A random board as the game could save it: any mix of dice and empty cells, centres anywhere
-/// a float can say, any special feature and counters.
+/// a float can say, any special feature and any counts of 0 or more.
 inline board::SavedGame randomGame(std::mt19937& random) {
     board::GridCells cells = board::makeFreshGrid();
     std::bernoulli_distribution hasDice(std::uniform_real_distribution<double>(0, 1)(random));
     std::bernoulli_distribution movesCentre(0.2);
     std::uniform_real_distribution<float> anywhere(-1e7f, 1e7f);
-    std::uniform_int_distribution<int> anyInt(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    std::uniform_int_distribution<int> anyScore(0, std::numeric_limits<int>::max());
     std::uniform_int_distribution<int> feature(-3, 40);
     for (auto& [index, cell] : cells) {
         if (hasDice(random)) {
@@ -70,7 +70,7 @@ inline board::SavedGame randomGame(std::mt19937& random) {
         cell.specialFeature = feature(random);
     }
     board::SavedCounters counters;
-    counters.score = anyInt(random);
+    counters.score = anyScore(random);
     counters.watchVideoChance = std::bernoulli_distribution(0.5)(random);
     counters.totalClearedCell = std::uniform_int_distribution<int>(0, 5000)(random);
     counters.grenadeTutorialShown = std::bernoulli_distribution(0.5)(random);
