@@ -1,10 +1,12 @@
 #include "challenges/ChallengeCatalogue.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
 #include <rapidjson/encodedstream.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <map>
 #include <string>
 
 namespace challenges {
@@ -95,17 +97,48 @@ eng::ValueMap recordOf(const rapidjson::Value& element) {
 
 }  // namespace
 
-std::optional<std::vector<eng::ValueMap>> parseCatalogue(std::string_view text) {
+std::optional<std::vector<eng::ValueMap>> parseCatalogue(std::string_view text, std::string* fault) {
+    const auto refuse = [fault](std::string why) -> std::optional<std::vector<eng::ValueMap>> {
+        if (fault) *fault = std::move(why);
+        return std::nullopt;
+    };
+    if (text.empty()) return refuse("it is empty");
+    if (text.size() > kMaxCatalogueBytes)
+        return refuse("it is larger than " + std::to_string(kMaxCatalogueBytes / 1024) + " KiB");
     // A NUL byte is never valid JSON, and the parser would take it for the end of the text.
-    if (text.empty() || text.size() > kMaxCatalogueBytes || text.find('\0') != std::string_view::npos) return {};
-    if (!isWithinDepth(text)) return {};
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
+        return refuse("it is not JSON: a NUL byte at offset " + std::to_string(nul));
+    if (!isWithinDepth(text))
+        return refuse("it is not JSON of at most " + std::to_string(kMaxCatalogueDepth) + " levels of nesting");
     rapidjson::Document document;
     document.Parse<kParseFlags>(text.data(), text.size());
-    if (document.HasParseError() || !document.IsArray()) return {};
+    if (document.HasParseError())
+        return refuse(std::string("it is not JSON: ") + rapidjson::GetParseError_En(document.GetParseError()) +
+                      " at offset " + std::to_string(document.GetErrorOffset()));
+    if (!document.IsArray()) return refuse("its root is not a list of challenges");
     std::vector<eng::ValueMap> records;
     records.reserve(document.Size());
     for (const rapidjson::Value& element : document.GetArray()) records.push_back(recordOf(element));
     return records;
+}
+
+std::vector<std::string> duplicateIdxNotes(const std::vector<eng::ValueMap>& records) {
+    std::map<int, std::vector<std::size_t>> positions;
+    for (std::size_t position = 0; position < records.size(); ++position) {
+        const eng::Value& idx = eng::valueAt(records[position], kIdx);
+        if (idx.getType() == eng::Value::Type::INTEGER) positions[idx.asInt()].push_back(position);
+    }
+    std::vector<std::string> notes;
+    for (const auto& [idx, where] : positions) {
+        if (where.size() < 2) continue;
+        std::string list;
+        for (std::size_t i = 0; i < where.size(); ++i)
+            list += (i == 0 ? "" : i + 1 == where.size() ? " and " : ", ") + std::to_string(where[i]);
+        notes.push_back(std::to_string(where.size()) + " challenges have \"idx\" " + std::to_string(idx) +
+                        " (positions " + list + "); only the one at position " + std::to_string(where.back()) +
+                        " is used");
+    }
+    return notes;
 }
 
 }  // namespace challenges
