@@ -191,8 +191,9 @@ eng::ValueMap SavedGame::toValueMap() const {
 }
 
 bool isPlayableDice(DICE_TYPE type, DICE_LEVEL level) {
-    return (type == DICE_TYPE_COLORED || type == DICE_TYPE_PLAIN) && level >= DICE_LEVEL_ONE &&
-           level <= DICE_LEVEL_SEVEN;
+    // A seven is always plain: the game never makes a coloured one, and a replay could not say it.
+    if (level == DICE_LEVEL_SEVEN) return type == DICE_TYPE_PLAIN;
+    return (type == DICE_TYPE_COLORED || type == DICE_TYPE_PLAIN) && level >= DICE_LEVEL_ONE && level < DICE_LEVEL_SEVEN;
 }
 
 std::optional<SavedGame> savedGameFromValueMap(const eng::ValueMap& root, std::string* fault) {

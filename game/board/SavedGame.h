@@ -24,6 +24,7 @@
 //    the wrong kind, "tag" included; a tag outside 0 … 35 or other than its own key, a kind or
 //    value outside the enumerations, a die named on an empty cell, a centre that is no finite
 //    number): that cell starts empty, as a fresh grid's does. No die is lost, since it held none.
+//    A coloured seven is no die either: the game's sevens are plain.
 //  - Every other damaged cell holds, or may hold, a die: a cell key that is missing while others
 //    are there, one that holds no dictionary, one whose "isAllocated" cannot be read, and such
 //    damage on a cell that holds a die. The whole file is rejected (moved aside with one line, a
@@ -118,7 +119,7 @@ struct SavedGame {
     bool operator==(const SavedGame&) const = default;
 };
 
-/// Whether `type` and `level` make a die that can stand on the grid or in the tray.
+/// Whether `type` and `level` make a die that can stand on the grid or in the tray (a seven is plain).
 bool isPlayableDice(DICE_TYPE type, DICE_LEVEL level);
 
 /// Reads a saved game from its property-list dictionary by the rules above; nothing when the whole

@@ -47,7 +47,9 @@ inline board::SavedGame fixedGame() {
 inline board::SavedTrayDice randomTrayDice(std::mt19937& random, int box) {
     std::uniform_int_distribution<int> level(DICE_LEVEL_ONE, DICE_LEVEL_SEVEN);
     std::bernoulli_distribution coloured(0.6);
-    return {box, coloured(random) ? DICE_TYPE_COLORED : DICE_TYPE_PLAIN, static_cast<DICE_LEVEL>(level(random))};
+    const auto value = static_cast<DICE_LEVEL>(level(random));
+    // A seven is always plain.
+    return {box, coloured(random) && value != DICE_LEVEL_SEVEN ? DICE_TYPE_COLORED : DICE_TYPE_PLAIN, value};
 }
 
 /// A random board as the game could save it: any mix of dice and empty cells, centres anywhere
