@@ -1,5 +1,7 @@
 #include "challenges/ChallengeCatalogue.h"
 
+#include "core/StoredKeys.h"
+
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/encodedstream.h>
@@ -53,6 +55,12 @@ void copyInt(const rapidjson::Value& object, const char* name, eng::ValueMap& re
     if (value && value->IsInt()) record[name] = value->GetInt();
 }
 
+// An integer member that is only taken within `low` … `high`.
+void copyIntWithin(const rapidjson::Value& object, const char* name, int low, int high, eng::ValueMap& record) {
+    const rapidjson::Value* value = memberOf(object, name);
+    if (value && value->IsInt() && value->GetInt() >= low && value->GetInt() <= high) record[name] = value->GetInt();
+}
+
 void copyString(const rapidjson::Value& object, const char* name, eng::ValueMap& record) {
     const rapidjson::Value* value = memberOf(object, name);
     if (value && value->IsString()) record[name] = std::string(value->GetString(), value->GetStringLength());
@@ -87,7 +95,7 @@ eng::ValueMap recordOf(const rapidjson::Value& element) {
     copyInt(element, kMoves, record);
     copyInt(element, kTime, record);
     copyBool(element, kColorOnly, record);
-    copyInt(element, kDifficulty, record);
+    copyIntWithin(element, kDifficulty, keys::kLeastDifficulty, keys::kMostDifficulty, record);
     copyInt(element, kUnlocked, record);
     copyString(element, kType, record);
     copyIntOrList(element, kParam1, kTargetDice, record);
