@@ -209,7 +209,10 @@ std::optional<SavedGame> savedGameFromValueMap(const eng::ValueMap& root, std::s
         SavedCell cell;
         switch (readCell(index, entry->second, cell)) {
             case CellReading::RESTORED: game.cells[index] = cell; break;
-            case CellReading::REJECTED: break;
+            case CellReading::REJECTED:
+                // It starts as a fresh grid's cell does, and is saved as one.
+                game.cells[index] = SavedCell::fromGridCell(makeFreshCell(index % kGridColumns, index / kGridColumns));
+                break;
             case CellReading::DAMAGED:
                 if (fault) *fault = "cell " + std::to_string(index) + " is damaged and may have held a die";
                 return std::nullopt;

@@ -23,7 +23,7 @@
 //  - A cell whose "isAllocated" reads as false but that is otherwise damaged (a key missing or of
 //    the wrong kind, "tag" included; a tag outside 0 … 35 or other than its own key, a kind or
 //    value outside the enumerations, a die named on an empty cell, a centre that is no finite
-//    number): that cell starts empty, as a fresh grid's does. No die is lost, since it held none.
+//    number): that cell is read as a fresh grid's empty cell. No die is lost, since it held none.
 //    A coloured seven is no die either: the game's sevens are plain.
 //  - Every other damaged cell holds, or may hold, a die: a cell key that is missing while others
 //    are there, one that holds no dictionary, one whose "isAllocated" cannot be read, and such
@@ -98,7 +98,7 @@ struct SavedCounters {
 
 /// A saved unfinished game: the cells that were read, and each counter and tray die whose key was there.
 struct SavedGame {
-    /// The cells by index; a cell that is not here starts empty.
+    /// The cells by index: all 36, or none for a board without dice (a cell that is not here starts empty).
     std::map<int, SavedCell> cells;
     std::optional<int> score;
     std::optional<bool> watchVideoChance;

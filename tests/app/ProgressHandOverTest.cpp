@@ -117,7 +117,9 @@ TEST(HandOverParse, MembersOfTheWrongTypeCostOnlyWhatTheyMust) {
         {"cleared cells given", "{" + cells + ",\"totalClearedCell\":44}", [](SavedGame& g) { g.totalClearedCell = 44; }},
         {"an empty cell with a kind as text",
          "{" + dieJson(7) + ",\"id_3\":{\"tag\":3,\"isAllocated\":0,\"diceType\":\"4\",\"diceLevel\":8}}",
-         [](SavedGame& g) { g.cells.erase(3); }},
+         [](SavedGame& g) {
+             g.cells[3] = board::SavedCell::fromGridCell(board::makeFreshCell(3, 0));  // read as a fresh empty cell
+         }},
         {"centre as an integer",
          "{\"id_7\":{\"tag\":7,\"mid_Point_x\":183,\"mid_Point_y\":183,\"isAllocated\":1,\"diceType\":1,"
          "\"diceLevel\":3,\"specialFeature\":2}," + emptyJson(3) + "}",

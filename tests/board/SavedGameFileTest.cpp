@@ -182,7 +182,7 @@ TEST_F(SavedGameFileTest, ReadingTreatsDamagedFilesAsAbsentAndMovesThemAside) {
     eng::ValueMap halfRead = oldGame().toValueMap();
     halfRead["3"].asValueMap()["tag"] = 40;  // an empty cell with a wrong tag
     SavedGame withoutCell3 = oldGame();
-    withoutCell3.cells.erase(3);
+    withoutCell3.cells[3] = board::SavedCell::fromGridCell(board::makeFreshCell(3, 0));
     const Case cases[] = {
         {"a sound game", *eng::plist::write(eng::Value(oldGame().toValueMap())), oldGame(), false},
         {"an empty root", *eng::plist::write(eng::Value(eng::ValueMap{})), SavedGame{}, false},

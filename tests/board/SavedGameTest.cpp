@@ -132,9 +132,11 @@ TEST_P(DamagedCell, CostsNoMoreThanItMust) {
     }
     ASSERT_TRUE(read.has_value());
     SavedGame expected = fixedGame();
-    if (c.outcome == Outcome::CELL_LEFT_EMPTY) expected.cells.erase(c.cell);
+    if (c.outcome == Outcome::CELL_LEFT_EMPTY)
+        expected.cells[c.cell] = board::SavedCell::fromGridCell(board::makeFreshCell(c.cell % 6, c.cell / 6));
     if (c.outcome == Outcome::RESTORED) expected.cells[c.cell] = read->cells.at(c.cell);
     EXPECT_EQ(*read, expected) << "the rest of the game is restored as it was";
+    EXPECT_EQ(board::savedGameFromValueMap(read->toValueMap()), read) << "and saved again, it reads back the same";
 }
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
