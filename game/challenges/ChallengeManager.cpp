@@ -101,6 +101,7 @@ bool ChallengeManager::isChallengeCompleted(int idx) const {
 
 void ChallengeManager::setCompletedChallengeAt(int idx) {
     RGame::getInstance()->setUserDataBoolForKey(flagKey(keys::kCompletedChallengeFormat, idx).c_str(), true);
+    RGame::getInstance()->saveDataNow();
 }
 
 bool ChallengeManager::isChallengeRedeemed(int idx) const {
@@ -109,5 +110,6 @@ bool ChallengeManager::isChallengeRedeemed(int idx) const {
 
 void ChallengeManager::setRedeemChallengeAt(int idx) {
     RGame::getInstance()->setUserDataBoolForKey(flagKey(keys::kRedeemedChallengeFormat, idx).c_str(), true);
+    RGame::getInstance()->saveDataNow();
     loadActiveChallenges();
 }
