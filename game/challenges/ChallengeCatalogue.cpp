@@ -26,22 +26,30 @@ public:
     bool EndObject(rapidjson::SizeType) { return leave(); }
     bool StartArray() { return enter(); }
     bool EndArray(rapidjson::SizeType) { return leave(); }
+    bool isTooDeep() const { return tooDeep; }
 
 private:
-    bool enter() { return ++depth <= kMaxCatalogueDepth; }
+    bool enter() {
+        tooDeep = ++depth > kMaxCatalogueDepth;
+        return !tooDeep;
+    }
     bool leave() {
         --depth;
         return true;
     }
     int depth = 0;
+    bool tooDeep = false;
 };
 
+/// Whether the text nests no deeper than the limit before it ends or turns out not to be JSON (the
+/// full parse then says what is wrong).
 bool isWithinDepth(std::string_view text) {
     rapidjson::MemoryStream memory(text.data(), text.size());
     rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(memory);
     rapidjson::Reader reader;
     DepthCheck check;
-    return !reader.Parse<kParseFlags>(input, check).IsError();
+    reader.Parse<kParseFlags>(input, check);
+    return !check.isTooDeep();
 }
 
 /// The first member called `name`, or null.
@@ -117,7 +125,7 @@ std::optional<std::vector<eng::ValueMap>> parseCatalogue(std::string_view text, 
     if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
         return refuse("it is not JSON: a NUL byte at offset " + std::to_string(nul));
     if (!isWithinDepth(text))
-        return refuse("it is not JSON of at most " + std::to_string(kMaxCatalogueDepth) + " levels of nesting");
+        return refuse("it nests deeper than " + std::to_string(kMaxCatalogueDepth) + " levels");
     rapidjson::Document document;
     document.Parse<kParseFlags>(text.data(), text.size());
     if (document.HasParseError())

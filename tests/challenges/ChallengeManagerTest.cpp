@@ -90,9 +90,9 @@ TEST_F(ChallengeManagerTest, ADamagedCatalogueSaysOnceWhyItCouldNotBeUsed) {
     };
     const Case cases[] = {
         {"empty", [&] { gametest::writeRaw(path, ""); }, "it is empty"},
-        {"random bytes", [&] { gametest::writeRaw(path, std::string("\x93\x07\xfe{]\x01garbage", 14)); }, "it is not JSON"},
+        {"random bytes", [&] { gametest::writeRaw(path, std::string("\x93\x07\xfe{]\x01garbage", 14)); }, "it is not JSON: "},
         {"root an object", [&] { gametest::writeRaw(path, R"({"idx": 1})"); }, "its root is not a list of challenges"},
-        {"cut in half", [&] { gametest::writeRaw(path, whole.substr(0, whole.size() / 2)); }, "it is not JSON"},
+        {"cut in half", [&] { gametest::writeRaw(path, whole.substr(0, whole.size() / 2)); }, "it is not JSON: "},
         {"over 256 KiB", [&] { gametest::writeRaw(path, "[" + std::string(300 * 1024, ' ') + "]"); }, "larger than 256 KiB"},
         {"a folder", [&] { std::filesystem::create_directories(path); }, "it is a folder"},
         {"a pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }, "it is a pipe"},
