@@ -37,6 +37,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     // application object, so the director already has its frame.
     eng::Director* director = eng::Director::getInstance();
     director->setAnimationInterval(kFrameInterval);
+    if (restingFramesPerSecond > 0) director->setRestingInterval(1.0 / restingFramesPerSecond, kRestingAfterSeconds);
     RGame::getInstance()->setGlScreenHeight(director->getFrameSize().height);
     eng::FileUtils::getInstance().setResolutionFolder(kResolutionFolder);
     director->setContentScaleFactor(kContentScaleFactor);

@@ -166,6 +166,8 @@ HomeScene* HomeScene::createScene() { return eng::createAutoreleased<HomeScene>(
 bool HomeScene::init() {
     if (!RScene::init()) return false;
     setName("HomeScene");
+    // Only the leaves and the logo move here once the player stops touching.
+    setRestsWhenStill(true);
     ChallengeManager::getInstance()->loadActiveChallenges();
     game->setGameDifficulty(kHomeDifficulty);
     layout = home::computeHomeLayout(
