@@ -38,6 +38,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     // application object, so the director already has its frame.
     eng::Director* director = eng::Director::getInstance();
     director->setAnimationInterval(kFrameInterval);
+    if (restingFramesPerSecond > 0) director->setRestingInterval(1.0 / restingFramesPerSecond, kRestingAfterSeconds);
     RGame::getInstance()->setGlScreenHeight(director->getFrameSize().height);
     // Writes killed before their rename leave temporaries that nothing else would remove. The game
     // object clears those of the saved game and the score list, the settings store its own; the
