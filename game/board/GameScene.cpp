@@ -180,6 +180,7 @@ void GameScene::onEnter() {
 
 void GameScene::onExit() {
     removeTouchListeners();
+    isLeaving = true;
     // Leaving never takes back a decided move: its merges end at once, its points are the game's.
     finishPlayback(false);
     onLeavingStage();
@@ -1354,8 +1355,8 @@ void GameScene::gameOverRecovery() {
 
 void GameScene::exitAnimation() {
     if (isLeaving) return;
-    finishPlayback(false);
     isLeaving = true;
+    finishPlayback(false);
     if (isGameFinished) deleteSavedGame();
     eng::LayerColor* overlay = getOverlayLayer();
     overlay->removeAllChildrenWithCleanup(true);
