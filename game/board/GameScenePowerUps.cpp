@@ -252,6 +252,12 @@ void GameScene::diceToTrashAction(int boxNumber) {
 }
 
 void GameScene::diceToGrenadeAction(GameGridCell cell) {
+    if (playback && board::isValidCellIndex(cell.tag)) {
+        // A blast goes onto the board the move still playing leaves, which may have moved its die.
+        finishPlayback(true);
+        cell = gridCells[cell.tag];
+        if (!cell.isAllocated) return;
+    }
     if (!isTutorialGame && !isTapToClear && config.recordsPowerUpUse)
         game->setUserDataBoolForKey(keys::kGrenadeUsed, true);
     const eng::Color3B color = game->getDiceColor(cell.diceType, cell.diceLevel);

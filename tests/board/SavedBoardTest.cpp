@@ -229,6 +229,26 @@ TEST_F(SavedBoardTest, LeavingAMomentAfterABigMergeKeepsItsWholeResult) {
     }
 }
 
+TEST_F(SavedBoardTest, AThrowIsKeptWithItsNewDieAndItsPriceAtOnce) {
+    setCoins(500);
+    pickUp(1);
+    moveHeldTo(scene->getBoardLayer()->convertToWorldSpace(scene->getTrash().getSlot()->getPosition()));
+    stage->touchUp(finger);
+    // The die is still on its way into the trash: what a kill now leaves.
+    const std::optional<board::DrawnDice> redraw = scene->getThrownDiceRedraw(1);
+    ASSERT_TRUE(redraw.has_value());
+    const std::optional<board::SavedGame> saved = fileNow();
+    ASSERT_TRUE(saved.has_value() && saved->block1.has_value());
+    EXPECT_EQ(saved->block1->diceType, redraw->type);
+    EXPECT_EQ(saved->block1->diceLevel, redraw->level);
+    const eng::ValueMap stored = storedOnDisk();
+    EXPECT_EQ(stored.count(keys::kCoins) ? stored.at(keys::kCoins).asInt() : -1, 400);
+    stage->advance(0.5);
+    EXPECT_FALSE(scene->getThrownDiceRedraw(1).has_value());
+    EXPECT_EQ(scene->getTrayDice(1)->getDiceType(), redraw->type);
+    EXPECT_EQ(scene->getTrayDice(1)->getDiceLevel(), redraw->level);
+}
+
 // The board process of the kill test: it runs only when started by it, in the folder it names.
 constexpr const char* kKillChildFolder = "PIP_BOARD_KILL_FOLDER";
 constexpr const char* kReadyFile = "chain-ready";
