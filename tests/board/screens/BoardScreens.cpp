@@ -64,36 +64,34 @@ void touch(eng::EventTouch::Phase phase, const eng::Vec2& point) {
 }
 
 // Drags from `from` so that `node` (in the board layer, lifted toward the finger on pick-up)
-// lands on the world point `to`, 0.25 s after the finger went down.
-void dragOnto(GameScene* scene, eng::Node* node, const eng::Vec2& to) {
+// lands on the world point `to`, 0.25 s after the finger went down; with `letsGo` it is dropped there.
+void dragOnto(GameScene* scene, eng::Node* node, const eng::Vec2& to, bool letsGo = false) {
     const eng::Vec2 from = scene->getBoardLayer()->convertToWorldSpace(node->getPosition());
     touch(eng::EventTouch::Phase::BEGAN, from);
     eng::RefPtr<eng::Node> held(node);
     scene->scheduleOnce(
-        [scene, held, from, to](float) {
+        [scene, held, from, to, letsGo](float) {
             const eng::Vec2 at = scene->getBoardLayer()->convertToWorldSpace(held->getPosition());
-            touch(eng::EventTouch::Phase::MOVED, from + (to - at) / 1.01f);
+            const eng::Vec2 finger = from + (to - at) / 1.01f;
+            touch(eng::EventTouch::Phase::MOVED, finger);
+            if (letsGo) touch(eng::EventTouch::Phase::ENDED, finger);
         },
         0.25f, "boardScreensMove");
 }
 
-// Drags `node` onto the world point `to` as dragOnto does and lets go there.
-void dropOnto(GameScene* scene, eng::Node* node, const eng::Vec2& to) {
-    const eng::Vec2 from = scene->getBoardLayer()->convertToWorldSpace(node->getPosition());
-    touch(eng::EventTouch::Phase::BEGAN, from);
-    eng::RefPtr<eng::Node> held(node);
-    scene->scheduleOnce(
-        [scene, held, from, to](float) {
-            const eng::Vec2 at = scene->getBoardLayer()->convertToWorldSpace(held->getPosition());
-            const eng::Vec2 finger = from + (to - at) / 1.01f;
-            touch(eng::EventTouch::Phase::MOVED, finger);
-            touch(eng::EventTouch::Phase::ENDED, finger);
-        },
-        0.25f, "boardScreensDrop");
-}
-
 eng::Vec2 cellInWorld(GameScene* scene, int cellIndex) {
     return scene->getGridLayer()->convertToWorldSpace(scene->getGridCells().at(cellIndex).midPoint);
+}
+
+// Drops a coloured `level` from tray box 1 on cell 14 once the board has settled, and presses the
+// HUD button `tag` 0.05 s after the drop.
+void dropThenPress(GameScene* scene, DICE_LEVEL level, int tag) {
+    scene->getTrayDice(1)->setDiceType(DICE_TYPE_COLORED);
+    scene->getTrayDice(1)->setDiceLevel(level);
+    scene->scheduleOnce([scene](float) { dragOnto(scene, scene->getTrayDice(1), cellInWorld(scene, 14), true); },
+                        static_cast<float>(kSettled), "boardScreensDrag");
+    scene->scheduleOnce([scene, tag](float) { scene->buttonAction(tag); }, static_cast<float>(kSettled + 0.3),
+                        "boardScreensPress");
 }
 
 // The panels show level 11 (the number a little left of the centre) going to 12.
@@ -189,12 +187,7 @@ void prepare(GameScene* scene, const std::string& name) {
         // after the drop, and a second later the board is entered again from its saved game.
         for (int cellIndex : {12, 13, 15, 16, 17, 8, 2, 20, 26, 32})
             scene->putDiceOnCell(cellIndex, DICE_TYPE_COLORED, DICE_LEVEL_TWO);
-        scene->getTrayDice(1)->setDiceType(DICE_TYPE_COLORED);
-        scene->getTrayDice(1)->setDiceLevel(DICE_LEVEL_TWO);
-        scene->scheduleOnce([scene](float) { dropOnto(scene, scene->getTrayDice(1), cellInWorld(scene, 14)); },
-                            static_cast<float>(kSettled), "boardScreensDrag");
-        scene->scheduleOnce([scene](float) { scene->buttonAction(board::BoardHud::kHomeTag); },
-                            static_cast<float>(kSettled + 0.3), "boardScreensHome");
+        dropThenPress(scene, DICE_LEVEL_TWO, board::BoardHud::kHomeTag);
         static const int comingBack = 0;
         eng::Director::getInstance()->getScheduler()->schedule(
             [](float) { eng::Director::getInstance()->replaceScene(GameScene::createScene()); }, &comingBack, 0, 0,
@@ -206,12 +199,7 @@ void prepare(GameScene* scene, const std::string& name) {
                                                     {2, DICE_LEVEL_TWO},    {20, DICE_LEVEL_THREE}, {26, DICE_LEVEL_THREE},
                                                     {15, DICE_LEVEL_FOUR}, {16, DICE_LEVEL_FOUR}};
         for (const auto& [cellIndex, level] : chain) scene->putDiceOnCell(cellIndex, DICE_TYPE_COLORED, level);
-        scene->getTrayDice(1)->setDiceType(DICE_TYPE_COLORED);
-        scene->getTrayDice(1)->setDiceLevel(DICE_LEVEL_ONE);
-        scene->scheduleOnce([scene](float) { dropOnto(scene, scene->getTrayDice(1), cellInWorld(scene, 14)); },
-                            static_cast<float>(kSettled), "boardScreensDrag");
-        scene->scheduleOnce([scene](float) { scene->buttonAction(board::BoardHud::kMenuTag); },
-                            static_cast<float>(kSettled + 0.3), "boardScreensMenu");
+        dropThenPress(scene, DICE_LEVEL_ONE, board::BoardHud::kMenuTag);
         scene->scheduleOnce(
             [scene](float) {
                 eng::Node* menu = scene->getOverlayLayer()->getChildByName("MenuDialog");
