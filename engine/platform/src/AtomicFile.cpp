@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "eng/StorageChanges.h"
+
 namespace eng {
 
 namespace {
@@ -88,6 +90,7 @@ bool writeFileAtomically(const std::string& path, std::string_view content) {
         ::close(folder);
     }
     reachStep(AtomicWriteStep::FOLDER_SYNCED, tempPath);
+    noteStorageChanged();
     return true;
 }
 

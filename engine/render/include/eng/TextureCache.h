@@ -7,6 +7,8 @@
 // the renderer the director draws with, so that it reaches the GPU as soon as it is there, and
 // then to the callback, on the main thread when MainThread::drainCompletions runs (once a frame,
 // inside the director's main loop). Once on the GPU, the texture lets go of its copy in memory.
+// Without worker threads (the browser) the decodes run on the main thread instead, one per
+// background step of the main loop, and a load that must wait for a decode runs it itself.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -84,6 +86,12 @@ private:
     std::string keyFor(const std::string& path) const;
     void runOnWorker(std::function<void()> job);
     void workerLoop();
+    // Without worker threads: runs the oldest queued decode here; false when none is queued.
+    bool runOneJob();
+    // Waits (holding `lock`) until `isReady` holds: for the workers, or running the queued
+    // decodes here when there are none.
+    template <typename Condition>
+    void waitForDecodes(std::unique_lock<std::mutex>& lock, Condition isReady);
     // Starts decoding `key` on a worker unless it is being decoded already (main thread).
     void startDecode(const std::string& key);
     // Waits for the decode of `key` and takes its picture; false when none was under way.
@@ -103,6 +111,7 @@ private:
     std::deque<std::function<void()>> queue;
     std::unordered_map<std::string, std::shared_ptr<Decode>> decodes;
     bool stopping = false;
+    bool hasStep = false;
     std::vector<std::thread> workers;
 };
 
