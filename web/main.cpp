@@ -175,6 +175,23 @@ EMSCRIPTEN_KEEPALIVE const char* pip_state() {
     return text.c_str();
 }
 
+/// For the page's benchmark: fills every empty cell of the running board as the desktop's board
+/// benchmark fills its grid (ones and twos of both kinds, no three equal dice touching, so nothing
+/// merges); returns how many dice it put down, or -1 when no board is running.
+EMSCRIPTEN_KEEPALIVE int pip_fill_board() {
+    auto* board = dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene());
+    if (!board) return -1;
+    int added = 0;
+    for (const auto& [index, cell] : board->getGridCells()) {
+        if (cell.isAllocated) continue;
+        const int column = index % board::kGridColumns, row = index / board::kGridColumns;
+        board->putDiceOnCell(index, row % 2 ? DICE_TYPE_PLAIN : DICE_TYPE_COLORED,
+                             (column + row) % 2 ? DICE_LEVEL_TWO : DICE_LEVEL_ONE);
+        added++;
+    }
+    return added;
+}
+
 }  // extern "C"
 
 int main(int argc, char** argv) {

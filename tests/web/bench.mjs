@@ -2,12 +2,13 @@
 //   - navigation to the first presented frame: a fresh profile each time (the loading screen,
 //     the files fetched from the local server), and a reload of the same tab (the browser's cache);
 //   - frame time on the board: each frame of the game's main loop timed from its start to the end
-//     of gl.finish(), so that the GPU's work counts, on the board that PROFILE keeps (the play
-//     test's: its endless game), beside the raw WebGL page drawing the same 738 quads as the
-//     desktop's board benchmark, rounds alternating between the two tabs.
+//     of a one-pixel readPixels, which waits for the drawing, so that the GPU's work counts; on
+//     the board that PROFILE keeps (the play test's endless game) with every empty cell filled as
+//     the desktop's board benchmark fills it (pip_fill_board), beside the raw WebGL page drawing
+//     the same 738 quads as that benchmark's proxy, rounds alternating between the two tabs.
 //
 //   node tests/web/bench.mjs URL [PROFILE]
-import { openBrowser, waitForState, sleep } from './browser.mjs';
+import { openBrowser, gameState, waitForState, sleep } from './browser.mjs';
 
 const [url, profile] = process.argv.slice(2);
 if (!url) {
@@ -43,15 +44,18 @@ const game = browser.page;
 await game.goto(`${url}?seed=7&board=1`);
 const board = await waitForState(game, 'the board', (s) => s.scene === 'board', 60);
 await sleep(game, 3000);
+const filled = await game.evaluate(() => Module._pip_fill_board());
+await sleep(game, 1000);
 await game.evaluate(() => {
   const gl = Module.canvas.getContext('webgl');
+  const pixel = new Uint8Array(4);
   window.pipFrameTimes = [];
   window.pipMeasuring = false;
   let start = 0;
   Module.preMainLoop = () => { start = performance.now(); };
   Module.postMainLoop = () => {
     if (!window.pipMeasuring) return;
-    gl.finish();
+    gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
     window.pipFrameTimes.push(performance.now() - start);
   };
 });
@@ -70,13 +74,13 @@ for (let round = 0; round < rounds; ++round) {
   rawTimes.push(...await raw.evaluate((n) => window.rawQuads.measure(n), framesPerRound));
 }
 problems.push(...browser.problems);
-const dice = board.cells.filter((c) => c.level > 0).length;
+const dice = (await gameState(game)).cells.filter((c) => c.level > 0).length;
 await browser.close();
 
 console.log(`page in headless Chromium (SwiftShader WebGL), ${width} x ${height}`);
 console.log(`navigation to first presented frame, fresh profile    ${fmt(median(cold))} ms  (runs: ${cold.map((v) => v.toFixed(0)).join(', ')})`);
 console.log(`navigation to first presented frame, reload           ${fmt(median(warm))} ms  (runs: ${warm.map((v) => v.toFixed(0)).join(', ')})`);
-console.log(`board frame (${board.tutorial ? 'tutorial' : 'endless'} board, ${dice} dice), median                ${fmt(median(gameTimes))} ms  (${gameTimes.length} frames)`);
+console.log(`board frame (${board.tutorial ? 'tutorial' : 'endless'} board, ${dice} dice, ${filled} of them added), median ${fmt(median(gameTimes))} ms  (${gameTimes.length} frames)`);
 console.log(`raw WebGL, the same 738 quads in one draw, median        ${fmt(median(rawTimes))} ms  (${rawTimes.length} frames)`);
 console.log(`ratio board / raw                                     ${(median(gameTimes) / median(rawTimes)).toFixed(2).padStart(8)}`);
 if (problems.length) {

@@ -175,12 +175,11 @@ try {
   await screenshot('board-after-reload');
   check(layout(state) === saved, `the board after the reload differs:\n  saved  ${saved}\n  loaded ${layout(state)}`);
 
-  // Escape is the back key: the board leaves (as Back does on the phone).
+  // Escape is the back key: the board goes back to the home screen, as Back does on the phone.
   await page.keyboard.press('Escape');
+  await waitForState(page, 'the home screen after Escape', (s) => s.scene === 'home', 15);
   await sleep(page, 1500);
-  state = await gameState(page);
-  await screenshot('after-escape');
-  check(state.scene !== 'board' || state.buttons.length > 0, 'Escape did nothing on the board');
+  await screenshot('home-after-escape');
 
   check(problems.length === 0, `the page reported problems:\n  ${problems.join('\n  ')}`);
   writeFileSync(join(out, 'steps.txt'), steps.join('\n') + '\n');

@@ -72,6 +72,9 @@ void BackgroundWriter::waitForPath(const std::string& path) {
     const auto isDone = [&] { return unfinishedPerPath.count(path) == 0; };
     if (runJobsUntil(isDone)) return;
     std::unique_lock lock(mutex);
+    // Without a writer thread only a job running on this thread (the caller's own) can be left:
+    // waiting for it would never end.
+    if (!worker.joinable()) return;
     changed.wait(lock, isDone);
 }
 
@@ -79,6 +82,7 @@ void BackgroundWriter::waitUntilIdle() {
     const auto isDone = [&] { return unfinishedPerPath.empty(); };
     if (runJobsUntil(isDone)) return;
     std::unique_lock lock(mutex);
+    if (!worker.joinable()) return;
     changed.wait(lock, isDone);
 }
 

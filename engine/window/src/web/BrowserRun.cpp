@@ -3,6 +3,8 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -79,6 +81,8 @@ struct BrowserRunState {
 // The page lives as long as the tab: the run is never torn down.
 BrowserRunState* state = nullptr;
 
+EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*);
+
 bool launch(BrowserRunState& run) {
     if (run.config.beforeLaunch && !run.config.beforeLaunch()) return false;
     Application* app = Application::getInstance();
@@ -99,6 +103,7 @@ bool launch(BrowserRunState& run) {
         return false;
     }
     std::printf("window: %s\n", run.window->describeContext().c_str());
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
     return app->applicationDidFinishLaunching();
 }
 
@@ -140,12 +145,24 @@ void runFrame(void*) {
     }
 }
 
-// A tab sent to the background gets no more animation frames: its events are handled now, so
-// the game saves what it keeps while it still can, and the folder is written out at once.
+// How long a tab going to the background may spend finishing the writes it has queued.
+constexpr std::chrono::milliseconds kBackgroundWriteBudget(100);
+
+// The window's trips to the background and back, as SDL would report them, but handled at once:
+// a hidden tab gets no more animation frames, so the game saves what it keeps now and the folder
+// is written out while the tab still runs. (It takes the place of SDL's own handler of the
+// event, which would leave the news for the next frame.)
 EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
-    if (!state || !state->window || !event->hidden) return EM_FALSE;
+    if (!state || !state->window) return EM_FALSE;
+    SDL_Event news{};
+    news.type = SDL_WINDOWEVENT;
+    news.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    news.window.event = event->hidden ? SDL_WINDOWEVENT_HIDDEN : SDL_WINDOWEVENT_SHOWN;
+    SDL_PushEvent(&news);
     state->window->pollEvents();
-    MainThread::runBackgroundSteps(std::chrono::milliseconds(50));
+    if (!event->hidden) return EM_FALSE;
+    MainThread::runBackgroundSteps(kBackgroundWriteBudget);
+    MainThread::drainCompletions();
     if (takeStorageChange()) pip_write_storage();
     return EM_FALSE;
 }
@@ -160,7 +177,6 @@ int runBrowser(BrowserConfig config) {
     state->config = std::move(config);
     FileUtils::getInstance().setWritablePath(state->config.writableFolder);
     pip_mount_storage(state->config.writableFolder.c_str());
-    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
     // The browser's own pace (requestAnimationFrame); main returns and the page keeps running.
     emscripten_set_main_loop_arg(runFrame, nullptr, 0, 0);
     return 0;
