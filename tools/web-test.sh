@@ -20,9 +20,11 @@ for file in index.html pipstacks.js pipstacks.wasm pipstacks.data raw-quads.html
 done
 
 missing=()
-for pkg in chromium nodejs npm python3; do
+for pkg in chromium nodejs python3; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
 done
+# npm comes with some builds of nodejs and is a package of its own in Debian's.
+command -v npm >/dev/null || missing+=(npm)
 if [[ ${#missing[@]} -gt 0 ]]; then
   if [[ $(id -u) -ne 0 ]]; then
     echo "The page's test needs: sudo apt-get install -y ${missing[*]}" >&2
