@@ -55,7 +55,8 @@ bool isShown(const eng::Node* node) {
 void collectButtons(const eng::Node* node, std::vector<const eng::Widget*>& out) {
     if (!node->isVisible()) return;
     if (const auto* widget = dynamic_cast<const eng::Widget*>(node);
-        widget && widget->getTag() > 0 && widget->isEnabled() && widget->getDisplayedOpacity() > 0)
+        widget && (widget->getTag() > 0 || !widget->getName().empty()) && widget->isEnabled() &&
+        widget->getDisplayedOpacity() > 0)
         out.push_back(widget);
     for (const eng::Node* child : node->getChildren()) collectButtons(child, out);
 }
@@ -136,12 +137,20 @@ std::string describeState() {
     std::vector<const eng::Widget*> buttons;
     if (scene) collectButtons(scene, buttons);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        out << (i ? "," : "") << "{\"tag\":" << buttons[i]->getTag() << ",\"at\":";
+        // The game's own widget names, letters, digits and a few marks; anything else is left out.
+        std::string name = buttons[i]->getName();
+        if (name.find_first_of("\"\\") != std::string::npos) name.clear();
+        out << (i ? "," : "") << "{\"tag\":" << buttons[i]->getTag() << ",\"name\":\"" << name << "\",\"at\":";
         const eng::Size size = buttons[i]->getContentSize();
         writePoint(out, buttons[i]->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2)));
         out << "}";
     }
-    out << "],\"storageIdle\":" << (eng::isBrowserStorageIdle() ? "true" : "false") << "}";
+    out << "]";
+    if (const auto* host = dynamic_cast<const desktop::HostSimulator*>(eng::jni::JniHelper::getBackend()))
+        out << ",\"host\":{\"video\":" << (host->isVideoShowing() ? "true" : "false")
+            << ",\"ad\":" << (host->isAdShowing() ? "true" : "false")
+            << ",\"banner\":" << (host->isBannerVisible() ? "true" : "false") << "}";
+    out << ",\"storageIdle\":" << (eng::isBrowserStorageIdle() ? "true" : "false") << "}";
     return out.str();
 }
 
@@ -168,7 +177,8 @@ bool startGame() {
 extern "C" {
 
 /// The game's state as JSON for the page and its tests: the scene, the board's cells, tray and
-/// tools with their places on the canvas, the score, the buttons, whether the files are saved.
+/// tools with their places on the canvas, the score, the buttons, the host simulator's overlays,
+/// whether the files are saved.
 EMSCRIPTEN_KEEPALIVE const char* pip_state() {
     static std::string text;
     text = describeState();

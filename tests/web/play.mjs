@@ -1,7 +1,7 @@
 // The game's page played end to end in a real headless Chromium, as a first-time player would:
 // the loading screen, the tutorial's four steps dragged on the canvas with the mouse, the home
-// screen, the endless board, dice placed until a merge happens, then a reload that must find the
-// same board. The game's state is read through the page's exported function; a screenshot of
+// screen, the store's rewarded video (the host simulator's), the endless board, dice placed until
+// a merge happens, then a reload that must find the same board, and Escape back home. The game's state is read through the page's exported function; a screenshot of
 // every step goes to the output folder. Any console error, page error or WebGL error fails it.
 //
 //   node tests/web/play.mjs URL OUTPUT_FOLDER PROFILE
@@ -76,10 +76,17 @@ async function drag(from, to) {
   await page.mouse.up();
 }
 
+// A press of a finger's length (the mouse) or a tap of the touch screen.
 async function tap(point, { byTouch = false } = {}) {
   const at = await onPage(point);
-  if (byTouch) await page.touchscreen.tap(at.x, at.y);
-  else await page.mouse.click(at.x, at.y);
+  if (byTouch) {
+    await page.touchscreen.tap(at.x, at.y);
+    return;
+  }
+  await page.mouse.move(at.x, at.y);
+  await page.mouse.down();
+  await sleep(page, 120);
+  await page.mouse.up();
 }
 
 function button(state, tag) {
@@ -125,11 +132,34 @@ try {
   await screenshot('tutorial-end');
   await tap(button(await gameState(page), 36).at);
 
-  // The home screen; its play button is tapped with a touch, not the mouse.
+  // The home screen, then the store's rewarded video, which the host simulator shows on the
+  // canvas as on the desktop, and back.
   state = await waitForState(page, 'the home screen', (s) => s.scene === 'home' && button(s, 1), 20);
   await sleep(page, 2500);
   await screenshot('home');
-  state = await waitForState(page, 'the play button', (s) => button(s, 1), 5);
+  await tap(button(state, 2).at);
+  await waitForState(page, 'the store\'s video row', (s) => s.buttons.some((b) => b.name === 'store5'), 10);
+  // The dialog takes touches once it has come in.
+  await sleep(page, 1500);
+  state = await gameState(page);
+  await screenshot('store');
+  const coins = state.coins;
+  // The row's "Watch Ad" end, where a player presses it.
+  const row = state.buttons.find((b) => b.name === 'store5');
+  await tap({ x: row.at.x + 0.3 * state.frame.width / 2, y: row.at.y });
+  await waitForState(page, 'the rewarded video', (s) => s.host?.video, 10);
+  await sleep(page, 1000);
+  await screenshot('rewarded-video');
+  state = await waitForState(page, 'the video\'s end and its coins', (s) => !s.host.video && s.coins > coins, 30);
+  console.log(`  the video paid ${state.coins - coins} coins`);
+  await sleep(page, 1500);
+  state = await gameState(page);
+  const close = state.buttons.find((b) => b.name === 'close');
+  if (close) await tap(close.at);
+
+  // Its play button is tapped with a touch, not the mouse.
+  state = await waitForState(page, 'the play button', (s) => s.scene === 'home' && button(s, 1) &&
+                                                         !s.buttons.some((b) => b.name === 'store5'), 10);
   await tap(button(state, 1).at, { byTouch: true });
 
   // The endless board: dice placed, each where it meets the most of its kind, until one merges.
