@@ -215,6 +215,14 @@ void RScene::dropWaitingDialogs() {
     for (eng::Node* dialog : waiting) dialog->removeFromParentAndCleanup(true);
 }
 
+void RScene::closeDialogsAtOnce() {
+    if (!overlayLayer) return;
+    std::vector<eng::Node*> dialogs;
+    for (eng::Node* child : overlayLayer->getChildren())
+        if (dynamic_cast<RDialog*>(child)) dialogs.push_back(child);
+    for (eng::Node* dialog : dialogs) dialog->removeFromParentAndCleanup(true);
+}
+
 void RScene::screenshot() {
     eng::Director* director = eng::Director::getInstance();
     const std::string path = eng::FileUtils::getInstance().getWritablePath() + eng::Screenshot::timestampedFileName();

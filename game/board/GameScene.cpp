@@ -366,6 +366,7 @@ void GameScene::restoreSavedGame(const board::SavedGame& saved, bool isTrayResto
 
 void GameScene::startGame() {
     isGameFinished = false;
+    isBonusPaid = false;
     if (config.recordsReplays) replay.beginGame(*this);
     hud.getScoreCounter().show(currentScore);
     scheduleOnce([this](float) { checkGameOverCondition(); }, kMoveCheckAfterRestore, kMoveCheckKey);
@@ -1094,10 +1095,14 @@ void GameScene::buttonAction(int tag) {
                 unschedule(kLevelUpAnimationKey);
                 closeResultPanel();
             }
+            // The leaderboard shows the best score as it is now, the game just made included.
+            PCSetUserScore(game->getGameHighScore());
             PCShowLeaderboard();
             PCTrackEvent("levelup_leaderboard", "", 1);
             return;
         case kKeepPlayingTag:
+            // One game over pays one bonus: once it is paid the board only waits to leave.
+            if (isBonusPaid) return;
             playBoardSound(kClickSound);
             if (lastChanceAvailable) {
                 game->setVideoOption(VIDEO_OPTION_KEEP_PLAYING);
@@ -1141,6 +1146,7 @@ void GameScene::onNewCustomEvent(std::string name) {
         scheduleOnce([this](float) { gameOverRecovery(); }, kRecoveryDelay, kRecoveryKey);
         PCTrackEvent("last_chance_video", "", 1);
     } else if (name == kEventVideoGameOverBonus) {
+        isBonusPaid = true;
         showBonusAndLeave();
         PCTrackEvent("bonus_video", "", 1);
     } else if (name == kEventInterstitialPopup) {
@@ -1271,6 +1277,8 @@ void GameScene::gameOverRecovery() {
     isTapToClear = true;
     tapToClear.build(mainLayer, gridLayer, boardScale, tapToClearTotal);
     lastChanceAvailable = false;
+    // The game plays on: the score its game over put into the best scores is its own until it ends.
+    game->reopenScoreReport(currentScore);
     setEnabled(true);
 }
 

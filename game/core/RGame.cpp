@@ -116,6 +116,12 @@ void RGame::saveData() {
         this, kSaveDelay, 0, 0, false, kSaveKey);
 }
 
+void RGame::saveDataNow() {
+    if (saveScheduled) scheduler->unschedule(kSaveKey, this);
+    saveScheduled = false;
+    settings->flush();
+}
+
 void RGame::dispatchOnChannel(const std::string& name) {
     std::string copy = name;
     eng::EventCustom event(kCustomEventChannel, &copy);
@@ -186,6 +192,7 @@ void RGame::setUserDataBoolForKey(const char* key, bool value) {
 void RGame::completeTutorial() {
     tutorial = false;
     setUserDataBoolForKey(keys::kTutorial, false);
+    saveDataNow();
 }
 
 void RGame::setGameDifficulty(int value) {

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -18,6 +19,7 @@
 #include "core/GameConstants.h"
 #include "core/StoredKeys.h"
 #include "eng/Director.h"
+#include "host/HostBridge.h"
 #include "ui/PopUpMessage.h"
 
 namespace {
@@ -166,6 +168,55 @@ TEST_F(ResultPanelTest, TheFirstGameOverOffersTheLastChanceAndTheSecondTheBonusC
         for (int index = 0; index < 7; ++index) stage->tap(cellInWorld(index));
         ASSERT_FALSE(scene->getIsTapToClear());
     }
+}
+
+TEST_F(ResultPanelTest, TheBonusVideoPaysOnceAndThePanelTakesNoSecondPress) {
+    // The first game over's continue, then a second full grid: the bonus is on offer.
+    endGame();
+    stage->advance(1.5);
+    press(ResultPanel::kKeepPlayingTag);
+    handleRewardVideoCompleted("");
+    stage->advance(0.3);
+    ASSERT_TRUE(scene->getIsTapToClear());
+    for (int index = 0; index < 7; ++index) stage->tap(cellInWorld(index));
+    endGame();
+    stage->advance(1.5);
+    setCoins(0);
+    host->clearCalls();
+    const eng::Vec2 offer = worldOf(button(ResultPanel::kKeepPlayingTag));
+    press(ResultPanel::kKeepPlayingTag);
+    handleRewardVideoCompleted("");
+    stage->advance(0.3);
+    ASSERT_EQ(game()->getCoinsCount(), kGameOverBonusVideoReward);
+    const eng::ValueMap stored = storedOnDisk();
+    EXPECT_EQ(stored.count(keys::kCoins) ? stored.at(keys::kCoins).asInt() : -1, kGameOverBonusVideoReward)
+        << "the coins are written with the reward";
+    // The board is still there for a moment before it leaves: the offer takes no second press.
+    ASSERT_TRUE(isOnStage());
+    stage->tap(offer);
+    EXPECT_EQ(host->countOf("showRewardVideo"), 1u);
+    if (host->countOf("showRewardVideo") > 1) handleRewardVideoCompleted("");
+    EXPECT_EQ(game()->getCoinsCount(), kGameOverBonusVideoReward);
+}
+
+TEST_F(ResultPanelTest, AContinuedGameIsOneEntryOfTheBestScoresWithItsFinalScore) {
+    game()->setGameHighScore(117);
+    game()->currentScoreReport(117, true, false);
+    // Three fives: 15 points.
+    put(14, DICE_LEVEL_FIVE);
+    put(16, DICE_LEVEL_FIVE);
+    setTray(1, DICE_TYPE_COLORED, DICE_LEVEL_FIVE);
+    dropOn(1, 15);
+    stage->advance(1);
+    ASSERT_EQ(scene->getCurrentScore(), 15);
+    endGame();
+    EXPECT_EQ(game()->getScoreReportAt(1), 15);
+    continueAfterVideo();
+    ASSERT_TRUE(scene->getIsTapToClear());
+    for (int index = 0; index < 7; ++index) stage->tap(cellInWorld(index));
+    endGame();
+    const std::vector<int> ranks{game()->getScoreReportAt(0), game()->getScoreReportAt(1), game()->getScoreReportAt(2)};
+    EXPECT_EQ(ranks, (std::vector<int>{117, 15, 0}));
 }
 
 TEST_F(ResultPanelTest, TheGameOverPanelShowsTheGameAndPlaysItsSound) {
@@ -565,6 +616,26 @@ TEST_F(ResultPanelTest, RankingShowsTheLeaderboardAndOnlyTheGameOverPanelStays) 
     stage->advance(0.5);
     EXPECT_FALSE(isOnStage()) << "Continue leaves for the home screen";
     scene = nullptr;
+}
+
+TEST_F(ResultPanelTest, RankingSendsANewBestBeforeItShowsTheLeaderboard) {
+    // Three fives: 15 points, a new best on a fresh profile.
+    put(14, DICE_LEVEL_FIVE);
+    put(16, DICE_LEVEL_FIVE);
+    setTray(1, DICE_TYPE_COLORED, DICE_LEVEL_FIVE);
+    dropOn(1, 15);
+    stage->advance(1);
+    ASSERT_EQ(game()->getGameHighScore(), 15);
+    endGame();
+    advanceTo(5.2);
+    host->clearCalls();
+    press(ResultPanel::kRankingTag);
+    const std::vector<std::string> calls = host->methodNames();
+    const auto sent = std::find(calls.begin(), calls.end(), "setUserScore");
+    const auto shown = std::find(calls.begin(), calls.end(), "showLeaderboard");
+    ASSERT_NE(sent, calls.end()) << "the best score is sent";
+    EXPECT_LT(sent - calls.begin(), shown - calls.begin()) << "before the leaderboard shows";
+    EXPECT_EQ(std::get<int>(host->callsTo("setUserScore").front().arguments.at(0)), 15);
 }
 
 // The rate prompt after a level-up.
