@@ -6,10 +6,11 @@
 // weaker one.
 //
 //   challenge_check [--tries N] [--catalogue FILE] [--bands 1,3-4] [--players search,lookahead]
-//                   [--floor PERCENT] [--jobs N]
+//                   [--floor PERCENT] [--jobs N] [--seed FIRST]
 //
 // Seconds are a model (check::kSeconds): a placement takes 1.5 s and each merge of its chain 0.5 s
-// more. --jobs shares the challenges out among N processes (the players use the one shared random
+// more. Try t plays the dice of seed FIRST + t (1000 + t unless --seed says otherwise). --jobs
+// shares the challenges out among N processes (the players use the one shared random
 // engine, so a process plays one attempt at a time).
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,10 +44,9 @@ struct Options {
     std::vector<check::Player> players{check::Player::SEARCH, check::Player::LOOKAHEAD};
     double floorPercent = 15;
     int jobs = 1;
+    /// Try t plays the dice of seed firstSeed + t.
+    std::uint32_t firstSeed = 1000;
 };
-
-/// The first try's seed; try t plays the dice of seed kFirstSeed + t.
-constexpr std::uint32_t kFirstSeed = 1000;
 
 bool parseBands(const std::string& text, std::set<int>& bands) {
     std::stringstream list(text);
@@ -87,6 +87,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             if (!parsePlayers(value, options.players)) return std::nullopt;
         } else if (option == "--floor") options.floorPercent = std::atof(value.c_str());
         else if (option == "--jobs") options.jobs = std::clamp(std::atoi(value.c_str()), 1, 16);
+        else if (option == "--seed") options.firstSeed = static_cast<std::uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
         else return std::nullopt;
     }
     return options;
@@ -97,13 +98,13 @@ int bandOfPosition(std::size_t position) {
 }
 
 /// One player's tries at one challenge.
-check::PlayerResult playTries(const eng::ValueMap& record, check::Player player, int tries) {
+check::PlayerResult playTries(const eng::ValueMap& record, check::Player player, int tries, std::uint32_t firstSeed) {
     const ChallengeProgress goal = ChallengeProgress::fromRecord(record);
     std::vector<double> used;
     check::PlayerResult result;
     result.tries = tries;
     for (int t = 0; t < tries; ++t) {
-        const check::Attempt attempt = check::play(record, kFirstSeed + static_cast<std::uint32_t>(t), player);
+        const check::Attempt attempt = check::play(record, firstSeed + static_cast<std::uint32_t>(t), player);
         if (!attempt.isWon) continue;
         ++result.wins;
         used.push_back(goal.limitKind == challenges::LIMIT_TIME ? attempt.secondsUsed : attempt.movesUsed);
@@ -129,7 +130,7 @@ std::vector<std::vector<check::PlayerResult>> playAll(const std::vector<eng::Val
     for (std::size_t k = positions.size(); k-- > 0;)
         for (std::size_t p = 0; p < options.players.size(); ++p) tasks.emplace_back(k, p);
     auto playTask = [&](const std::pair<std::size_t, std::size_t>& task) {
-        return playTries(records[positions[task.first]], options.players[task.second], options.tries);
+        return playTries(records[positions[task.first]], options.players[task.second], options.tries, options.firstSeed);
     };
     const int jobs = std::min(options.jobs, static_cast<int>(tasks.size()));
     if (jobs <= 1) {
@@ -204,7 +205,7 @@ int main(int argc, char** argv) {
     if (!parsed) {
         std::fprintf(stderr,
                      "usage: challenge_check [--tries N] [--catalogue FILE] [--bands 1,3-4] "
-                     "[--players search,lookahead] [--floor PERCENT] [--jobs N]\n");
+                     "[--players search,lookahead] [--floor PERCENT] [--jobs N] [--seed FIRST]\n");
         return 2;
     }
     const Options& options = *parsed;
@@ -270,8 +271,9 @@ int main(int argc, char** argv) {
     const check::Verdict verdict = check::judge(results, bands, floor);
     const char* stronger = check::playerName(options.players[static_cast<std::size_t>(verdict.stronger)]);
     const char* weaker = check::playerName(options.players[static_cast<std::size_t>(verdict.weaker)]);
-    std::printf("\n%zu challenges, %d tries each; the stronger player: %s, the weaker: %s\n", results.size(),
-                options.tries, stronger, weaker);
+    std::printf("\n%zu challenges, %d tries each (seeds %u to %u); the stronger player: %s, the weaker: %s\n",
+                results.size(), options.tries, options.firstSeed,
+                options.firstSeed + static_cast<std::uint32_t>(options.tries) - 1, stronger, weaker);
     if (verdict.underFloor.empty())
         std::printf("floor %g %% (%s): no challenge measurably under it\n", options.floorPercent, stronger);
     else
