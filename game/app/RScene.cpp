@@ -5,6 +5,7 @@
 
 #include "app/RDialog.h"
 #include "app/RLabel.h"
+#include "app/Screens.h"
 #include "core/GameConstants.h"
 #include "core/RGame.h"
 #include "eng/Actions.h"
@@ -14,7 +15,6 @@
 #include "eng/Sprite.h"
 #include "eng/UserDefault.h"
 #include "host/HostBridge.h"
-#include "ui/PopUpMessage.h"
 
 namespace {
 
@@ -95,8 +95,8 @@ bool RScene::init() {
     backgroundSprite->setVisible(false);
     backgroundLayer->addChild(backgroundSprite);
 
-    topLeafLayer = Leaves::createLeaves(LEAF_TOP);
-    bottomLeafLayer = Leaves::createLeaves(LEAF_BOTTOM);
+    topLeafLayer = screens::createGarland(LEAF_TOP);
+    bottomLeafLayer = screens::createGarland(LEAF_BOTTOM);
     if (!topLeafLayer || !bottomLeafLayer) return false;
     topLeafLayer->setName("topLeafLayer");
     bottomLeafLayer->setName("bottomLeafLayer");
@@ -165,7 +165,7 @@ void RScene::setBGImage() {
     backgroundLayer->setColor(game->getSEL_ThemeProperty().color0);
     applyFrameLayout();
     backgroundSprite->setVisible(isWood);
-    for (Leaves* garland : {topLeafLayer, bottomLeafLayer}) {
+    for (Garland* garland : {topLeafLayer, bottomLeafLayer}) {
         garland->applyTheme();
         garland->setVisible(isWood);
     }
@@ -287,7 +287,7 @@ RLabel* RScene::showRisingCoins(int coins, const eng::Vec2& start, const eng::Ve
 
 void RScene::onChannelEvent(const std::string& name) {
     if (name == kEventVideoLevelUpBonus) {
-        if (PopUpMessage* gift = PopUpMessage::createPopUp(this, POPUP_GIFT_COINS)) gift->show();
+        screens::showGiftCoins(this);
     } else if (name == kEventBannerShown) {
         showBannerArea();
     } else if (name == kEventBannerHide) {

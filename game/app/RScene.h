@@ -6,8 +6,8 @@
 
 #include "eng/EventListener.h"
 #include "eng/Geometry.h"
+#include "app/Garland.h"
 #include "eng/Scene.h"
-#include "ui/Leaves.h"
 
 namespace eng {
 class Sprite;
@@ -83,8 +83,8 @@ protected:
     int footerHeight = 120;
     bool isEnabled = true;
     eng::Sprite* backgroundSprite = nullptr;
-    Leaves* topLeafLayer = nullptr;
-    Leaves* bottomLeafLayer = nullptr;
+    Garland* topLeafLayer = nullptr;
+    Garland* bottomLeafLayer = nullptr;
 
 private:
     void applyFrameLayout();

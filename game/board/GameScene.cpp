@@ -4,12 +4,12 @@
 
 #include "app/RLabel.h"
 #include "app/Screens.h"
-#include "board/DiceColors.h"
-#include "board/DiceRules.h"
 #include "board/GameSceneShared.h"
 #include "board/MoveRules.h"
 #include "board/ScoreRules.h"
 #include "board/StepAnimation.h"
+#include "core/DiceColors.h"
+#include "core/DiceRules.h"
 #include "core/GameConstants.h"
 #include "core/RGame.h"
 #include "core/StoredKeys.h"
@@ -777,7 +777,7 @@ void GameScene::getInfectedElements(int cellIndex, bool) {
     MergeChain& chain = mergeChains[chainId];
     chain.scores.push_back(step->points);
     chain.step = *step;
-    const eng::Color3B newColor = board::getDiceColor(game->getSEL_ThemeProperty(), step->type, step->toLevel);
+    const eng::Color3B newColor = dice::getDiceColor(game->getSEL_ThemeProperty(), step->type, step->toLevel);
     const board::MergeTiming timing = board::mergeTimingFor(static_cast<int>(step->waves.size()), placed.diceLevel);
     board::takeMergedDiceOff(gridCells, *step);
     for (const auto& [wave, members] : step->waves)

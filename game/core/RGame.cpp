@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "board/DiceColors.h"
-#include "board/DiceRules.h"
+#include "core/DiceColors.h"
+#include "core/DiceRules.h"
 #include "core/GameConstants.h"
 #include "core/RUserDefault.h"
 #include "core/Saturating.h"
@@ -96,6 +96,7 @@ RGame::RGame()
 
     const int drawnDifficulty = eng::random::uniformInt(keys::kDifficultyDrawLow, keys::kDifficultyDrawHigh);
     gameDifficulty = settings->getIntegerForKey(keys::kGameDifficulty, drawnDifficulty);
+    if (gameDifficulty < keys::kLeastDifficulty || gameDifficulty > keys::kMostDifficulty) gameDifficulty = drawnDifficulty;
 
     loadScoreReport();
 
@@ -254,12 +255,12 @@ std::string RGame::valueMapToJSONString(const eng::ValueMap& map) const {
     return json + "}";
 }
 
-DICE_LEVEL RGame::getNextLevel(DICE_LEVEL level) { return board::getNextLevel(level); }
+DICE_LEVEL RGame::getNextLevel(DICE_LEVEL level) { return dice::getNextLevel(level); }
 
-DICE_TYPE RGame::getDiceTypeFromNo(int number) { return board::getDiceTypeFromNo(number); }
+DICE_TYPE RGame::getDiceTypeFromNo(int number) { return dice::getDiceTypeFromNo(number); }
 
-DICE_LEVEL RGame::getDiceLevelFromNo(int number) { return board::getDiceLevelFromNo(number); }
+DICE_LEVEL RGame::getDiceLevelFromNo(int number) { return dice::getDiceLevelFromNo(number); }
 
 eng::Color3B RGame::getDiceColor(DICE_TYPE type, DICE_LEVEL level) const {
-    return board::getDiceColor(getSEL_ThemeProperty(), type, level);
+    return dice::getDiceColor(getSEL_ThemeProperty(), type, level);
 }

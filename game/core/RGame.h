@@ -4,11 +4,11 @@
 #include <functional>
 #include <string>
 
-#include "board/DiceTypes.h"
+#include "core/DiceTypes.h"
 #include "core/LevelRule.h"
 #include "core/ThemeProperty.h"
+#include "core/VideoOptions.h"
 #include "eng/Value.h"
-#include "host/VideoOptions.h"
 
 namespace eng {
 class Director;

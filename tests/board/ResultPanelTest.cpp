@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "BoardTestSupport.h"
-#include "board/SavedGameFile.h"
+#include "CaseName.h"
 #include "board/ResultPanel.h"
+#include "board/SavedGameFile.h"
 #include "board/ScoreRules.h"
 #include "core/GameConstants.h"
 #include "core/StoredKeys.h"
@@ -329,6 +330,11 @@ TEST_F(ResultPanelTest, EveryPartFadesInOnItsMomentWithinHalfASecond) {
     }
 }
 
+std::string themeName(const ::testing::TestParamInfo<GAME_THEME>& info) {
+    const char* const themes[] = {"", "Dark", "White", "Wood"};
+    return themes[info.param];
+}
+
 class PanelThemes : public ::testing::WithParamInterface<GAME_THEME>, public ResultPanelTest {
 protected:
     PanelThemes() : ResultPanelTest(GetParam()) {}
@@ -359,7 +365,8 @@ TEST_P(PanelThemes, TheBackdropAndTheSeparatorsTakeTheThemesOpacities) {
     EXPECT_EQ(overlay->getColor(), eng::Color3B::BLACK) << "other dialogs darken the overlay in black";
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, PanelThemes, ::testing::Values(GAME_THEME_DARK, GAME_THEME_WHITE, GAME_THEME_WOOD));
+INSTANTIATE_TEST_SUITE_P(Themes, PanelThemes, ::testing::Values(GAME_THEME_DARK, GAME_THEME_WHITE, GAME_THEME_WOOD),
+                         themeName);
 
 // The title.
 
@@ -455,7 +462,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](ResultPanelTest& t) { t.pressNow(ResultPanel::kBonusTag); }},
         Removal{"the level-up continue while the letters fall", true, 0.8,
                 [](ResultPanelTest& t) { t.pressNow(ResultPanel::kLevelUpContinueTag); }}),
-    [](const ::testing::TestParamInfo<Removal>& info) { return "case" + std::to_string(info.index); });
+    casename::ByWhat());
 
 // The level group.
 
@@ -553,7 +560,10 @@ TEST_P(LevelBonus, IsAddedToTheSessionAndThePlayer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelBonus,
-                         ::testing::Values(std::pair{9, 0}, std::pair{10, 3}, std::pair{11, 6}, std::pair{29, 60}));
+                         ::testing::Values(std::pair{9, 0}, std::pair{10, 3}, std::pair{11, 6}, std::pair{29, 60}),
+                         [](const auto& info) {
+                             return "Level" + std::to_string(info.param.first) + "Bonus" + std::to_string(info.param.second);
+                         });
 
 // Bonus or Ranking.
 
@@ -680,7 +690,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RateCase{"never through Bonus",
                                {{15, ResultPanel::kBonusTag, 0}, {6, ResultPanel::kBonusTag, 0},
                                 {16, ResultPanel::kLevelUpContinueTag, 1}}}),
-    [](const ::testing::TestParamInfo<RateCase>& info) { return "case" + std::to_string(info.index); });
+    casename::ByWhat());
 
 TEST_F(ResultPanelTest, TheLevelUpContinueClosesThePanelAndAsksForThePacedAd) {
     reachLevel(15);
