@@ -3,13 +3,15 @@
 // and dropping a die, the placing preview, and the merges, chains and seven blasts that follow a drop.
 //
 // The board's rules without pictures (the merge search, the move rules, the new-dice rule, the
-// layout) live in plain functions beside this class; the scene calls them and animates what they
-// decide. The scene conducts its pieces: the HUD, the power-ups, the playback of a decided move
-// (MovePlayback), the result panels (ResultFlow), the tutorial guide, the saved-game file. Its
-// own source files follow its concerns: GameScene.cpp the set-up, the touches and the session;
-// GameSceneMerges.cpp the preview and the merges; GameSceneResults.cpp the panels and the offers
-// at the end of a move; GameScenePowerUps.cpp the trash and the grenade; GameSceneTutorial.cpp
-// the scripted first game.
+// layout) live in plain functions beside this class. When the player lets go, the scene asks the
+// instant rules for the move's whole outcome, keeps it in the saved game at once and plays it back
+// as animation (MovePlayback); a restart or leaving ends the playback, never the move.
+//
+// The scene conducts its pieces: the HUD, the power-ups, the playback, the result panels
+// (ResultFlow), the tutorial guide, the saved-game file. Its own source files follow its concerns:
+// GameScene.cpp the set-up, the touches and the session; GameSceneMerges.cpp the preview and the
+// merges; GameSceneResults.cpp the panels and the offers at the end of a move;
+// GameScenePowerUps.cpp the trash and the grenade; GameSceneTutorial.cpp the scripted first game.
 #include <map>
 #include <optional>
 #include <string>
