@@ -883,6 +883,6 @@ void GameScene::puzzleRestart() {
         kRestartDiceDelay, kShowDiceKey);
 }
 
-// Trash and grenade.
+// Sound.
 
 void GameScene::playBoardSound(const std::string& file) { game->playSound(file); }
