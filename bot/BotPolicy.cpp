@@ -5,6 +5,7 @@
 
 #include "board/GrenadeControl.h"
 #include "board/TrashCan.h"
+#include "eng/Random.h"
 
 namespace bot {
 
@@ -93,10 +94,10 @@ Candidate bestPlacement(const BoardState& board, Policy policy) {
 
 BoardMove randomMove(const BoardState& board, const PowerUpRule& powerUps, std::mt19937& choices) {
     auto pick = [&choices](const std::vector<int>& cells) {
-        return cells[std::uniform_int_distribution<std::size_t>(0, cells.size() - 1)(choices)];
+        return cells[eng::random::below(choices, static_cast<std::uint32_t>(cells.size()))];
     };
-    const int box = std::uniform_int_distribution<int>(1, 2)(choices);
-    const int roll = std::uniform_int_distribution<int>(1, 100)(choices);
+    const int box = eng::random::uniformInt(choices, 1, 2);
+    const int roll = eng::random::uniformInt(choices, 1, 100);
     const std::vector<int> occupied = cellsWhere(board, true);
     if (powerUps.usesTrash && roll <= kRandomTrashPercent && board.coins >= board::TrashCan::kPrice)
         return {BoardMove::Kind::TRASH, box, -1};

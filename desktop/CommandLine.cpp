@@ -51,6 +51,9 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
         } else if (arg == "--data-dir") {
             if (!value(options.dataDir)) return std::nullopt;
             if (options.dataDir.empty()) { error = "--data-dir needs a folder"; return std::nullopt; }
+        } else if (arg == "--assets-archive") {
+            if (!value(options.assetsArchive)) return std::nullopt;
+            if (options.assetsArchive.empty()) { error = "--assets-archive needs a file"; return std::nullopt; }
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--run-for") {
@@ -119,6 +122,8 @@ std::string usageText() {
            "  --script FILE           drive the game from a script (headless)\n"
            "  --seed N                seed every random draw, to replay a game\n"
            "  --data-dir DIR          keep settings and saves in DIR (a fresh profile)\n"
+           "  --assets-archive FILE   read every resource from the zip archive FILE (as a phone reads its\n"
+           "                          package's assets/), not from the resources folder\n"
            "  --size WxH              device frame in pixels (default 540x960 window)\n"
            "  --screenshot T:FILE     write the frame at game time T to FILE (repeatable), then quit;\n"
            "                          needs the window (not with --headless or --script)\n"

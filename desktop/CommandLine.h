@@ -16,6 +16,7 @@ struct ScreenshotRequest {
 struct Options {
     std::optional<unsigned> seed;          // --seed N: replay every random draw
     std::string dataDir;                   // --data-dir DIR: the writable directory (a fresh profile)
+    std::string assetsArchive;             // --assets-archive FILE: the resources from a zip archive alone
     bool headless = false;                 // --headless: no window, null renderer
     std::optional<double> runFor;          // --run-for SECONDS: then quit cleanly
     std::string scriptPath;                // --script FILE: the scripted driver (headless)

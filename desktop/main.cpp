@@ -156,7 +156,12 @@ int main(int argc, char** argv) {
     }
     auto& files = eng::FileUtils::getInstance();
     if (!options->dataDir.empty()) files.setWritablePath(options->dataDir);
-    files.addSearchPath(resourcesDirectory());
+    if (options->assetsArchive.empty()) {
+        files.addSearchPath(resourcesDirectory());
+    } else if (!files.addArchiveSearchPath(options->assetsArchive, eng::kPackageAssetsFolder, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
 
     // The headless stage sets the director up afresh, so it comes before anything that hooks
     // into the director: the host simulator's frame update and its touch and key listeners.

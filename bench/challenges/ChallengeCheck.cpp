@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "board/DiceRules.h"
 #include "board/MoveRules.h"
 #include "challenges/ChallengeCatalogue.h"
 #include "challenges/ChallengeRules.h"
+#include "core/DiceRules.h"
 #include "eng/Random.h"
 
 namespace {
@@ -67,8 +67,8 @@ struct Attempt {
 /// or a lower value of its kind that merges up to it.
 bool leadsToTarget(const ChallengeProgress& goal, DICE_TYPE type, DICE_LEVEL level) {
     for (std::size_t i = 0; i < goal.targetDice.size() && i < goal.targetCountsLeft.size(); ++i)
-        if (goal.targetCountsLeft[i] > 0 && board::getDiceTypeFromNo(goal.targetDice[i]) == type &&
-            level <= board::getDiceLevelFromNo(goal.targetDice[i]))
+        if (goal.targetCountsLeft[i] > 0 && dice::getDiceTypeFromNo(goal.targetDice[i]) == type &&
+            level <= dice::getDiceLevelFromNo(goal.targetDice[i]))
             return true;
     return false;
 }

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "board/DiceTypes.h"
+#include "core/DiceTypes.h"
 #include "core/RGame.h"
 #include "core/RUserDefault.h"
 #include "eng/AudioEngine.h"

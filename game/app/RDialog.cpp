@@ -1,13 +1,13 @@
 #include "app/RDialog.h"
 
 #include "app/RScene.h"
+#include "app/Screens.h"
 #include "core/GameConstants.h"
 #include "core/RGame.h"
 #include "eng/Actions.h"
 #include "eng/Director.h"
 #include "eng/UserDefault.h"
 #include "host/HostBridge.h"
-#include "ui/ShopDialog.h"
 
 namespace {
 
@@ -94,9 +94,7 @@ void RDialog::closingStep() {
         game->setVideoOption(VIDEO_OPTION_FREE_COINS);
         PCWatchVideoAd(kDefaultRewardedVideo);
     }
-    if (dialogAction == D_EVENT_STORE) {
-        if (ShopDialog* store = ShopDialog::createDialog(scene)) store->show();
-    }
+    if (dialogAction == D_EVENT_STORE) screens::openStore(scene);
     onHide();
     RScene* owner = scene;
     removeFromParentAndCleanup(true);

@@ -7,6 +7,7 @@
 
 #include "app/RDialog.h"
 #include "app/RLabel.h"
+#include "app/Screens.h"
 #include "core/GameConstants.h"
 #include "core/RGame.h"
 #include "eng/Actions.h"
@@ -16,7 +17,6 @@
 #include "eng/Sprite.h"
 #include "eng/UserDefault.h"
 #include "host/HostBridge.h"
-#include "ui/PopUpMessage.h"
 
 namespace {
 
@@ -104,8 +104,8 @@ bool RScene::init() {
     backgroundSprite->setVisible(false);
     backgroundLayer->addChild(backgroundSprite);
 
-    topLeafLayer = Leaves::createLeaves(LEAF_TOP);
-    bottomLeafLayer = Leaves::createLeaves(LEAF_BOTTOM);
+    topLeafLayer = screens::createGarland(LEAF_TOP);
+    bottomLeafLayer = screens::createGarland(LEAF_BOTTOM);
     if (!topLeafLayer || !bottomLeafLayer) return false;
     topLeafLayer->setName("topLeafLayer");
     bottomLeafLayer->setName("bottomLeafLayer");
@@ -174,7 +174,7 @@ void RScene::setBGImage() {
     backgroundLayer->setColor(game->getSEL_ThemeProperty().color0);
     applyFrameLayout();
     backgroundSprite->setVisible(isWood);
-    for (Leaves* garland : {topLeafLayer, bottomLeafLayer}) {
+    for (Garland* garland : {topLeafLayer, bottomLeafLayer}) {
         garland->applyTheme();
         garland->setVisible(isWood);
     }
@@ -222,6 +222,14 @@ void RScene::dropWaitingDialogs() {
     for (eng::Node* child : overlayLayer->getChildren())
         if (auto* dialog = dynamic_cast<RDialog*>(child); dialog && dialog->getIsWaiting()) waiting.push_back(dialog);
     for (eng::Node* dialog : waiting) dialog->removeFromParentAndCleanup(true);
+}
+
+void RScene::closeDialogsAtOnce() {
+    if (!overlayLayer) return;
+    std::vector<eng::Node*> dialogs;
+    for (eng::Node* child : overlayLayer->getChildren())
+        if (dynamic_cast<RDialog*>(child)) dialogs.push_back(child);
+    for (eng::Node* dialog : dialogs) dialog->removeFromParentAndCleanup(true);
 }
 
 void RScene::screenshot() {
@@ -326,7 +334,7 @@ eng::Color3B RScene::readablePlate(const eng::Color3B& text) {
 
 void RScene::onChannelEvent(const std::string& name) {
     if (name == kEventVideoLevelUpBonus) {
-        if (PopUpMessage* gift = PopUpMessage::createPopUp(this, POPUP_GIFT_COINS)) gift->show();
+        screens::showGiftCoins(this);
     } else if (name == kEventBannerShown) {
         showBannerArea();
     } else if (name == kEventBannerHide) {

@@ -6,8 +6,8 @@
 
 #include "eng/EventListener.h"
 #include "eng/Geometry.h"
+#include "app/Garland.h"
 #include "eng/Scene.h"
-#include "ui/Leaves.h"
 
 namespace eng {
 class Sprite;
@@ -42,6 +42,9 @@ public:
     bool getIsEnabled() const { return isEnabled; }
     /// Drops the dialogs waiting for their turn (the scene is being left; they would come too late).
     void dropWaitingDialogs();
+    /// Takes every dialog off the overlay at once, without its closing step: a result that must be
+    /// seen takes their place.
+    void closeDialogsAtOnce();
     /// Saves the next frame as "<milliseconds>.png" in the writable folder.
     void screenshot();
     /// Sizes the banner area for the host's banner height and shows it.
@@ -88,8 +91,8 @@ protected:
     int footerHeight = 120;
     bool isEnabled = true;
     eng::Sprite* backgroundSprite = nullptr;
-    Leaves* topLeafLayer = nullptr;
-    Leaves* bottomLeafLayer = nullptr;
+    Garland* topLeafLayer = nullptr;
+    Garland* bottomLeafLayer = nullptr;
 
 private:
     void applyFrameLayout();

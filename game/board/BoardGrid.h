@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "board/DiceTypes.h"
+#include "board/GridCell.h"
 
 namespace board {
 

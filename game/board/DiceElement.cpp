@@ -2,11 +2,11 @@
 
 #include <new>
 
-#include "board/DiceColors.h"
 #include "board/DiceFace.h"
-#include "board/DiceRules.h"
 #include "board/NewDiceRule.h"
 #include "board/StepAnimation.h"
+#include "core/DiceColors.h"
+#include "core/DiceRules.h"
 #include "core/RGame.h"
 #include "core/ThemeSelector.h"
 #include "eng/Actions.h"
@@ -89,7 +89,7 @@ void DiceElement::setDiceLevel(DICE_LEVEL level) {
     setDiceFeature(level);
 }
 
-void DiceElement::setDiceNextLevel() { setDiceLevel(board::getNextLevel(diceLevel)); }
+void DiceElement::setDiceNextLevel() { setDiceLevel(dice::getNextLevel(diceLevel)); }
 
 void DiceElement::randomDice(const std::vector<GridDiceDetails>& details, bool excludeGiven, DICE_TYPE excludedType,
                              DICE_LEVEL excludedLevel) {
@@ -113,12 +113,12 @@ void DiceElement::setDiceFeature(DICE_LEVEL level) {
         setColor(eng::Color3B::WHITE);
     } else {
         setSpriteFrame(themeImage(kBodyImage));
-        setColor(board::getDiceColor(theme, diceType, level));
+        setColor(dice::getDiceColor(theme, diceType, level));
     }
     removeAllDots();
 
     const eng::Size size = getContentSize();
-    const eng::Color3B dotColor = board::getDotColor(theme, diceType, level);
+    const eng::Color3B dotColor = dice::getDotColor(theme, diceType, level);
     for (const eng::Vec2& fraction : board::dotLayout(level)) {
         eng::Sprite* dot = eng::Sprite::createWithSpriteFrameName(themeImage(kDotImage));
         if (!dot) continue;

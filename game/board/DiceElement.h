@@ -3,7 +3,7 @@
 // the boards run on it (dots appearing, the pop-in, dots flying out, the seven's shine, dimming).
 #include <vector>
 
-#include "board/DiceTypes.h"
+#include "board/GridCell.h"
 #include "eng/Sprite.h"
 
 class RGame;

@@ -4,12 +4,12 @@
 
 #include "app/RLabel.h"
 #include "app/Screens.h"
-#include "board/DiceColors.h"
-#include "board/DiceRules.h"
 #include "board/GameSceneShared.h"
 #include "board/MoveRules.h"
 #include "board/ScoreRules.h"
 #include "board/StepAnimation.h"
+#include "core/DiceColors.h"
+#include "core/DiceRules.h"
 #include "core/GameConstants.h"
 #include "core/RGame.h"
 #include "core/StoredKeys.h"
@@ -367,6 +367,7 @@ void GameScene::restoreSavedGame(const board::SavedGame& saved, bool isTrayResto
 
 void GameScene::startGame() {
     isGameFinished = false;
+    isBonusPaid = false;
     if (config.recordsReplays) replay.beginGame(*this);
     hud.getScoreCounter().show(currentScore);
     scheduleOnce([this](float) { checkGameOverCondition(); }, kMoveCheckAfterRestore, kMoveCheckKey);
@@ -777,7 +778,7 @@ void GameScene::getInfectedElements(int cellIndex, bool) {
     MergeChain& chain = mergeChains[chainId];
     chain.scores.push_back(step->points);
     chain.step = *step;
-    const eng::Color3B newColor = board::getDiceColor(game->getSEL_ThemeProperty(), step->type, step->toLevel);
+    const eng::Color3B newColor = dice::getDiceColor(game->getSEL_ThemeProperty(), step->type, step->toLevel);
     const board::MergeTiming timing = board::mergeTimingFor(static_cast<int>(step->waves.size()), placed.diceLevel);
     board::takeMergedDiceOff(gridCells, *step);
     for (const auto& [wave, members] : step->waves)
@@ -1095,10 +1096,14 @@ void GameScene::buttonAction(int tag) {
                 unschedule(kLevelUpAnimationKey);
                 closeResultPanel();
             }
+            // The leaderboard shows the best score as it is now, the game just made included.
+            PCSetUserScore(game->getGameHighScore());
             PCShowLeaderboard();
             PCTrackEvent("levelup_leaderboard", "", 1);
             return;
         case kKeepPlayingTag:
+            // One game over pays one bonus: once it is paid the board only waits to leave.
+            if (isBonusPaid) return;
             playBoardSound(kClickSound);
             if (lastChanceAvailable) {
                 game->setVideoOption(VIDEO_OPTION_KEEP_PLAYING);
@@ -1142,6 +1147,7 @@ void GameScene::onNewCustomEvent(std::string name) {
         scheduleOnce([this](float) { gameOverRecovery(); }, kRecoveryDelay, kRecoveryKey);
         PCTrackEvent("last_chance_video", "", 1);
     } else if (name == kEventVideoGameOverBonus) {
+        isBonusPaid = true;
         showBonusAndLeave();
         PCTrackEvent("bonus_video", "", 1);
     } else if (name == kEventInterstitialPopup) {
@@ -1272,6 +1278,8 @@ void GameScene::gameOverRecovery() {
     isTapToClear = true;
     tapToClear.build(mainLayer, gridLayer, boardScale, tapToClearTotal);
     lastChanceAvailable = false;
+    // The game plays on: the score its game over put into the best scores is its own until it ends.
+    game->reopenScoreReport(currentScore);
     setEnabled(true);
 }
 

@@ -349,6 +349,8 @@ protected:
     bool isSavingGame = false;
     bool isGameFinished = false;
     bool isResultPanelShown = false;
+    /// The game-over bonus video has paid its coins: the panel takes no second press.
+    bool isBonusPaid = false;
     bool isTapToClear = false;
     int tapToClearCount = 0;
     int tapToClearTotal = 7;

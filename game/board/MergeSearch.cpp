@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <deque>
 
-#include "board/DiceRules.h"
+#include "core/DiceRules.h"
 
 namespace board {
 
@@ -47,7 +47,7 @@ void getAdjacentInfectedElements(GridCells& cells, const GameGridCell& start, bo
             stored.parentPoint = current.midPoint;
             stored.parentTag = t;
             if (!stored.isAllocated ||
-                !isSameDice(stored.diceType, stored.diceLevel, current.diceType, current.diceLevel))
+                !dice::isSameDice(stored.diceType, stored.diceLevel, current.diceType, current.diceLevel))
                 continue;
             mergeGroup.push_back(stored);
             visitedCells.push_back(f);

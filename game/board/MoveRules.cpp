@@ -1,8 +1,8 @@
 #include "board/MoveRules.h"
 
-#include "board/DiceRules.h"
 #include "board/GrenadeControl.h"
 #include "board/TrashCan.h"
+#include "core/DiceRules.h"
 
 namespace board {
 
@@ -16,7 +16,7 @@ std::optional<MergeStep> findMerge(GridCells& cells, int cellIndex) {
     step.cellIndex = cellIndex;
     step.type = start.diceType;
     step.fromLevel = start.diceLevel;
-    step.toLevel = getNextLevel(start.diceLevel);
+    step.toLevel = dice::getNextLevel(start.diceLevel);
     step.points = start.diceLevel * static_cast<int>(step.group.size());
     step.isBlast = start.diceLevel == DICE_LEVEL_SEVEN;
     return step;

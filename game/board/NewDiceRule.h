@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "board/DiceTypes.h"
+#include "board/GridCell.h"
 
 namespace board {
 

@@ -38,7 +38,7 @@
 #include <string_view>
 
 #include "board/BoardGrid.h"
-#include "board/DiceTypes.h"
+#include "board/GridCell.h"
 #include "eng/Value.h"
 
 namespace board {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "board/BoardHud.h"
-#include "board/DiceRules.h"
 #include "board/ScoreCounter.h"
 #include "challenges/ChallengeText.h"
+#include "core/DiceRules.h"
 #include "core/RGame.h"
 #include "core/ThemeSelector.h"
 #include "eng/Actions.h"
@@ -153,8 +153,8 @@ void ChallengeBar::buildTargets(const ChallengeProgress& progress) {
         DiceElement* dice = DiceElement::create();
         if (dice) {
             dice->setAnchorPoint(eng::Vec2::ANCHOR_MIDDLE);
-            dice->setDiceType(board::getDiceTypeFromNo(progress.targetDice[i]));
-            dice->setDiceLevel(board::getDiceLevelFromNo(progress.targetDice[i]));
+            dice->setDiceType(dice::getDiceTypeFromNo(progress.targetDice[i]));
+            dice->setDiceLevel(dice::getDiceLevelFromNo(progress.targetDice[i]));
             dice->setScale(kTarget.dieScale * dice->getDieScale());
             dice->setPosition(x, kTarget.dieHeightShare * kTarget.entry.height);
             layer->addChild(dice);

@@ -249,8 +249,10 @@ void ChallengeGameScene::offerCoins() {
 
 ChallengePanel* ChallengeGameScene::openPanel(Dialog kind, const eng::Size& size, const std::string& title,
                                               float titleSize) {
-    // One dialog at a time: a result takes the place of the exit question (and a completed goal
-    // the place of a failure that another move's end brought meanwhile).
+    // One dialog at a time: a result takes the place of the exit question, of the menu, the store
+    // or the scores (the clock runs on under those and may run out there), and a completed goal
+    // the place of a failure that another move's end brought meanwhile.
+    closeDialogsAtOnce();
     if (panel) {
         panel->removeFromParentAndCleanup(true);
         panel = nullptr;
@@ -543,6 +545,8 @@ void ChallengeGameScene::onNewCustomEvent(std::string name) {
                 showRisingCoins(kGameOverBonusVideoReward, from, to, game->getSEL_ThemeProperty().color1, "bonusLabel"))
             label->setAdditionalKerning(kRisingKerning);
         PCTrackEvent("challenge_bonus_video", "", 1);
+        // The bonus is paid once a failure: the offer ends and the dialog shows its exit.
+        endVideoOffer();
         GameScene::onNewCustomEvent(kEventUpdateCoins);
     } else if (name == kEventUpdateCoins) {
         GameScene::onNewCustomEvent(name);

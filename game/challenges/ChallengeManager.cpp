@@ -85,6 +85,7 @@ bool ChallengeManager::isChallengeCompleted(int idx) const {
 
 void ChallengeManager::setCompletedChallengeAt(int idx) {
     RGame::getInstance()->setUserDataBoolForKey(flagKey(keys::kCompletedChallengeFormat, idx).c_str(), true);
+    RGame::getInstance()->saveDataNow();
 }
 
 bool ChallengeManager::isChallengeRedeemed(int idx) const {
@@ -93,5 +94,6 @@ bool ChallengeManager::isChallengeRedeemed(int idx) const {
 
 void ChallengeManager::setRedeemChallengeAt(int idx) {
     RGame::getInstance()->setUserDataBoolForKey(flagKey(keys::kRedeemedChallengeFormat, idx).c_str(), true);
+    RGame::getInstance()->saveDataNow();
     loadActiveChallenges();
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "board/DiceRules.h"
 #include "challenges/ChallengeCatalogue.h"
+#include "core/DiceRules.h"
 
 namespace challenges {
 
@@ -82,7 +82,7 @@ std::vector<int> ChallengeProgress::countMerge(DICE_TYPE type, DICE_LEVEL level)
     std::vector<int> dropped;
     if (goalKind != GOAL_MERGE) return dropped;
     for (std::size_t i = 0; i < targetDice.size() && i < targetCountsLeft.size(); ++i) {
-        if (board::getDiceTypeFromNo(targetDice[i]) != type || board::getDiceLevelFromNo(targetDice[i]) != level)
+        if (dice::getDiceTypeFromNo(targetDice[i]) != type || dice::getDiceLevelFromNo(targetDice[i]) != level)
             continue;
         if (targetCountsLeft[i] <= 0) continue;
         --targetCountsLeft[i];

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "board/DiceTypes.h"
 #include "board/ScoreRules.h"
+#include "core/DiceTypes.h"
 #include "eng/Value.h"
 
 namespace challenges {

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "board/DiceColors.h"
-#include "board/DiceRules.h"
+#include "core/DiceColors.h"
+#include "core/DiceRules.h"
 #include "core/GameConstants.h"
 #include "core/RUserDefault.h"
 #include "core/Saturating.h"
@@ -116,6 +116,12 @@ void RGame::saveData() {
         this, kSaveDelay, 0, 0, false, kSaveKey);
 }
 
+void RGame::saveDataNow() {
+    if (saveScheduled) scheduler->unschedule(kSaveKey, this);
+    saveScheduled = false;
+    settings->flush();
+}
+
 void RGame::dispatchOnChannel(const std::string& name) {
     std::string copy = name;
     eng::EventCustom event(kCustomEventChannel, &copy);
@@ -186,6 +192,7 @@ void RGame::setUserDataBoolForKey(const char* key, bool value) {
 void RGame::completeTutorial() {
     tutorial = false;
     setUserDataBoolForKey(keys::kTutorial, false);
+    saveDataNow();
 }
 
 void RGame::setGameDifficulty(int value) {
@@ -247,12 +254,12 @@ std::string RGame::valueMapToJSONString(const eng::ValueMap& map) const {
     return json + "}";
 }
 
-DICE_LEVEL RGame::getNextLevel(DICE_LEVEL level) { return board::getNextLevel(level); }
+DICE_LEVEL RGame::getNextLevel(DICE_LEVEL level) { return dice::getNextLevel(level); }
 
-DICE_TYPE RGame::getDiceTypeFromNo(int number) { return board::getDiceTypeFromNo(number); }
+DICE_TYPE RGame::getDiceTypeFromNo(int number) { return dice::getDiceTypeFromNo(number); }
 
-DICE_LEVEL RGame::getDiceLevelFromNo(int number) { return board::getDiceLevelFromNo(number); }
+DICE_LEVEL RGame::getDiceLevelFromNo(int number) { return dice::getDiceLevelFromNo(number); }
 
 eng::Color3B RGame::getDiceColor(DICE_TYPE type, DICE_LEVEL level) const {
-    return board::getDiceColor(getSEL_ThemeProperty(), type, level);
+    return dice::getDiceColor(getSEL_ThemeProperty(), type, level);
 }

@@ -4,11 +4,11 @@
 #include <functional>
 #include <string>
 
-#include "board/DiceTypes.h"
+#include "core/DiceTypes.h"
 #include "core/LevelRule.h"
 #include "core/ThemeProperty.h"
+#include "core/VideoOptions.h"
 #include "eng/Value.h"
-#include "host/VideoOptions.h"
 
 namespace eng {
 class Director;
@@ -37,6 +37,9 @@ public:
     // Settings and storage.
     /// Asks for one flush of the settings store 5 s after the first unflushed change.
     void saveData();
+    /// Flushes the settings store at once (and drops the flush waiting for the delay): for what
+    /// pays or charges coins, or completes or claims something, which a crash must not take back.
+    void saveDataNow();
     /// Broadcasts `name` on the custom-event channel, now or 0.25 s later.
     void sendCustomEvent(const std::string& name, bool immediate);
     bool isSoundEnabled() const { return soundEnabled; }
@@ -103,6 +106,9 @@ public:
     void setGameHighScore(int score);
     /// Records `score` in the score list (sorted into the ranks when `sort`) and writes the file.
     void currentScoreReport(int score, bool sort, bool fromLeaderboard);
+    /// A game continued after its game over plays on: its score, sorted into the ranks at the game
+    /// over, goes back to the working slot, so that the game's end records it once.
+    void reopenScoreReport(int score);
     /// The score at `rank`, rank 0 being the best score; 0 past the end.
     int getScoreReportAt(int rank) const;
     /// The score list as it is in memory (for the score dialog and tests).

@@ -80,7 +80,7 @@ eng::ValueMap readScoreFile(const std::string& path) {
 void RGame::storeCoins() {
     settings->setIntegerForKey(keys::kCoins, coinsCount);
     plainStore->setIntegerForKey(keys::kCoins, coinsCount);
-    saveData();
+    saveDataNow();
 }
 
 void RGame::addCoinsCount(int coins) {
@@ -189,6 +189,26 @@ void RGame::currentScoreReport(int score, bool sort, bool fromLeaderboard) {
         if (!scores.empty() && scores.front() != gameHighScore) scores.front() = gameHighScore;
         for (std::size_t i = 0; i < scores.size(); ++i) scoreReport[std::to_string(i)] = scores[i];
     }
+    writeScoreReportAsync();
+}
+
+void RGame::reopenScoreReport(int score) {
+    if (scoreReport.empty()) return;
+    std::vector<int> ranked;
+    for (const auto& [key, value] : scoreReport)
+        if (key != kWorkingSlot) ranked.push_back(value.asInt());
+    auto entry = std::find(ranked.begin(), ranked.end(), score);
+    if (entry == ranked.end()) return;
+    *entry = 0;
+    std::sort(ranked.begin(), ranked.end(), std::greater<int>());
+    // The ranks keep their keys in order around the working slot, which holds the game again.
+    std::size_t next = 0;
+    for (int slot = 0; next < ranked.size(); ++slot) {
+        const std::string key = std::to_string(slot);
+        if (key == kWorkingSlot) continue;
+        scoreReport[key] = ranked[next++];
+    }
+    scoreReport[kWorkingSlot] = score;
     writeScoreReportAsync();
 }
 

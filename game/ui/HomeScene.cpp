@@ -5,7 +5,6 @@
 
 #include "app/RLabel.h"
 #include "app/Screens.h"
-#include "board/GameScene.h"
 #include "challenges/ChallengeManager.h"
 #include "core/GameConstants.h"
 #include "core/RGame.h"
@@ -540,7 +539,7 @@ void HomeScene::leaveAfterExit(const char* key, eng::Scene* (*destination)()) {
 }
 
 void HomeScene::goToGameScreen() {
-    leaveAfterExit(kGoToGameKey, [] { return static_cast<eng::Scene*>(GameScene::createScene()); });
+    leaveAfterExit(kGoToGameKey, &screens::createEndlessBoard);
 }
 
 void HomeScene::goToQuestScreen() { leaveAfterExit(kGoToQuestListKey, &screens::createChallengeList); }

@@ -5,16 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "app/Garland.h"
 #include "eng/Geometry.h"
-#include "eng/Scene.h"
 
 class RGame;
-
-/// Which edge a garland belongs to.
-enum D_LEAF_TYPE : int {
-    LEAF_TOP = 0,
-    LEAF_BOTTOM = 1,
-};
 
 namespace leaves {
 
@@ -49,7 +43,7 @@ std::vector<Leaf> garlandFor(D_LEAF_TYPE kind, int screenHeightType, float visib
 }  // namespace leaves
 
 /// A garland layer, as wide as the screen and 10 high.
-class Leaves : public eng::Layer {
+class Leaves : public Garland {
 public:
     /// A garland of `kind`; null when its set-up fails.
     static Leaves* createLeaves(D_LEAF_TYPE kind);
@@ -57,7 +51,7 @@ public:
     bool initLeaves(D_LEAF_TYPE kind);
     /// Adds the leaves when the wood theme is selected and there are none, and takes them away in
     /// the other themes.
-    void applyTheme();
+    void applyTheme() override;
     D_LEAF_TYPE getKind() const { return kind; }
 
     static constexpr float kHeight = 10;

@@ -1,7 +1,9 @@
 // An action of duration d ends on the frame where d has passed, not a frame later, whatever the
 // frame time, and ends exactly on its target.
 #include <cmath>
+#include <sstream>
 
+#include "CaseName.h"
 #include "StageFixture.h"
 
 namespace actions_test {
@@ -36,7 +38,12 @@ INSTANTIATE_TEST_SUITE_P(Frames, TimingTest,
                          ::testing::Values(TimingCase{0.3f, kFrame, 18}, TimingCase{0.1f, kFrame, 6},
                                            TimingCase{2.0f, kFrame, 120}, TimingCase{0.45f, kFrame, 27},
                                            TimingCase{0.0747f, kFrame, 5}, TimingCase{13.0f / 24, 1.0f / 24, 13},
-                                           TimingCase{0.5f, 1.0f / 30, 15}, TimingCase{0.6f, 0.1f, 6}));
+                                           TimingCase{0.5f, 1.0f / 30, 15}, TimingCase{0.6f, 0.1f, 6}),
+                         [](const ::testing::TestParamInfo<TimingCase>& info) {
+                             std::ostringstream name;
+                             name << info.param.duration << "sAt" << std::lround(1 / info.param.frame) << "fps";
+                             return casename::fromValue(name.str());
+                         });
 
 using TimerStartTest = StageFixture;
 

@@ -3,7 +3,8 @@
 // formed with every frame inside its sheet and apart from the others, the
 // particle emitters carry every key the engine reads, the challenge catalogue
 // parses into winnable-looking challenges for every unlock step, and the
-// tutorial board fits the tutorial's steps.
+// tutorial board fits the tutorial's steps. The same files packed as a phone's
+// package holds them (the assets archive) read back as they are in the folder.
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -22,6 +23,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <zip.h>
+
+#include "eng/ArchiveSource.h"
 
 namespace fs = std::filesystem;
 
@@ -272,6 +277,35 @@ TEST(BuiltResources, EveryFileHasTheFormatOfItsName) {
     }
 }
 
+TEST(BuiltArchive, HoldsEveryListedFileAsTheFolderDoesWithPicturesAndSoundsStored) {
+    std::string error;
+    const auto archive = eng::ArchiveSource::open(PIP_ASSETS_ARCHIVE, eng::kPackageAssetsFolder, error);
+    ASSERT_TRUE(archive) << error;
+    int code = 0;
+    zip_t* raw = zip_open(PIP_ASSETS_ARCHIVE, ZIP_RDONLY, &code);
+    ASSERT_NE(raw, nullptr);
+    const std::set<std::string> stored{".png", ".webp", ".mp3"};
+    std::vector<std::string> wrong;
+    for (const std::string& file : manifest().files) {
+        std::string bytes, problem;
+        if (archive->read(file, std::size_t{64} << 20, bytes, problem) != eng::ArchiveSource::Read::OK ||
+            bytes != readBytes(resources() / file)) {
+            wrong.push_back(file + " (not as in the folder" + (problem.empty() ? "" : ": " + problem) + ")");
+            continue;
+        }
+        zip_stat_t entry;
+        if (zip_stat(raw, (eng::kPackageAssetsFolder + file).c_str(), 0, &entry) != 0) continue;
+        const bool isStored = entry.comp_method == ZIP_CM_STORE;
+        if (isStored != (stored.count(fs::path(file).extension().string()) == 1))
+            wrong.push_back(file + (isStored ? " (stored)" : " (compressed)"));
+    }
+    zip_discard(raw);
+    EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
+    std::set<std::string> listed(manifest().files.begin(), manifest().files.end());
+    const std::vector<std::string> packed = archive->fileNames();
+    EXPECT_EQ(std::set<std::string>(packed.begin(), packed.end()), listed) << "the archive holds the listed files alone";
+}
+
 TEST(BuiltResources, PicturesHaveTheirDesignSizeAtTheContentScale) {
     struct Expected {
         std::string file;
@@ -342,7 +376,7 @@ TEST_P(SpriteSheet, MetadataNamesTheTextureAndItsSize) {
     EXPECT_LE(std::max(declared.width, declared.height), maxSheetSide);
 }
 
-TEST_P(SpriteSheet, EveryFrameIsAnUntrimmedUnrotatedRectangleInsideTheSheet) {
+TEST_P(SpriteSheet, EveryFrameIsAnUntrimmedUnrotatedRectangleInside) {
     const pugi::xml_node dict = plistValue(root, "frames");
     ASSERT_STREQ(dict.name(), "dict");
     ASSERT_FALSE(plistKeys(dict).empty());

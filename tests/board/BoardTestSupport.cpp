@@ -251,4 +251,8 @@ void BoardFixture::fillAllBut(std::initializer_list<int> emptyCells) {
 }
 
 
+eng::ValueMap BoardFixture::storedOnDisk() {
+    return eng::FileUtils::getInstance().getValueMapFromFile(eng::UserDefault::getInstance().getFilePath());
+}
+
 }  // namespace board_test

@@ -13,6 +13,7 @@
 #include "eng/HeadlessStage.h"
 #include "eng/RecordingJniBackend.h"
 #include "eng/ScratchFiles.h"
+#include "eng/Value.h"
 
 namespace board_test {
 
@@ -80,6 +81,8 @@ protected:
     /// the next) that no level-up panel stops the games of a test; the player's experience only
     /// ever grows, so each call moves on to the next such level. Call it before startBoard().
     static void skipToALongLevel();
+    /// The settings file as it is on disk now: what a program killed at this moment leaves.
+    static eng::ValueMap storedOnDisk();
     /// Fills every cell but those listed with dice that cannot merge with each other.
     void fillAllBut(std::initializer_list<int> emptyCells);
 

@@ -51,6 +51,13 @@ struct FaceCase {
     int dotColour;
 };
 
+std::string faceName(const ::testing::TestParamInfo<FaceCase>& info) {
+    const char* const themes[] = {"", "Dark", "White", "Wood"};
+    const char* const values[] = {"", "One", "Two", "Three", "Four", "Five", "Six", "Seven"};
+    return std::string(themes[info.param.theme]) + (info.param.type == DICE_TYPE_COLORED ? "Coloured" : "Plain") +
+           values[info.param.level];
+}
+
 class DiceFaces : public DiceElementTest, public ::testing::WithParamInterface<FaceCase> {};
 
 TEST_P(DiceFaces, BodyTintDotsAndShineFollowKindValueAndTheme) {
@@ -90,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FaceCase{GAME_THEME_WHITE, DICE_TYPE_PLAIN, DICE_LEVEL_SEVEN, 6, -1, 30},
                       FaceCase{GAME_THEME_WOOD, DICE_TYPE_COLORED, DICE_LEVEL_FIVE, 5, 26, 28},
                       FaceCase{GAME_THEME_WOOD, DICE_TYPE_PLAIN, DICE_LEVEL_THREE, 5, 16, 29},
-                      FaceCase{GAME_THEME_WOOD, DICE_TYPE_PLAIN, DICE_LEVEL_SEVEN, 6, -1, 30}));
+                      FaceCase{GAME_THEME_WOOD, DICE_TYPE_PLAIN, DICE_LEVEL_SEVEN, 6, -1, 30}),
+    faceName);
 
 TEST_F(DiceElementTest, CreatedDiceShow114WideWithAHiddenShade) {
     DiceElement* dice = DiceElement::create();

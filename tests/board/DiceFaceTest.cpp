@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "board/DiceFace.h"
+#include "core/DiceColors.h"
 
 namespace {
 
 using namespace board;
+using namespace dice;
 
 TEST(DiceFace, EachValueHasItsDotsInLayoutOrder) {
     const std::size_t counts[] = {0, 1, 2, 3, 4, 5, 6, 7, 0};

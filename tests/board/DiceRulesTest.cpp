@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "board/BoardGrid.h"
-#include "board/DiceRules.h"
+#include "core/DiceRules.h"
 
 namespace {
 
 using namespace board;
+using namespace dice;
 
 TEST(DiceRules, NextLevelRaisesByOneKeepsSevensAndRestartsTheRest) {
     const std::pair<int, DICE_LEVEL> cases[] = {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "CaseName.h"
 #include "board/MoveRules.h"
 #include "eng/Random.h"
 
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     board::continueGame(b);
                                     board::clearDiceByTap(b, 20);
                                 }, kClear, false}),
-    [](const ::testing::TestParamInfo<AllowCase>& info) { return "case" + std::to_string(info.index); });
+    casename::ByWhat());
 
 TEST(MoveRules, TheContinueComesOnceAGameAndEndsAfterSevenTaps) {
     BoardState board;

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "BoardTestSupport.h"
-#include "board/DiceColors.h"
+#include "CaseName.h"
+#include "core/DiceColors.h"
 #include "core/StoredKeys.h"
 #include "core/ThemeSelector.h"
 
@@ -108,7 +109,8 @@ TEST_P(TrashEdges, AnOpenTrashKeepsTheDieWithinThirtyOfItsSlot) {
 INSTANTIATE_TEST_SUITE_P(Sides, TrashEdges,
                          ::testing::Values(EdgeCase{"29 below", 'b', 29, true}, EdgeCase{"31 below", 'b', 31, false},
                                            EdgeCase{"29 above", 'a', 29, true}, EdgeCase{"31 above", 'a', 31, false},
-                                           EdgeCase{"29 right", 'r', 29, true}, EdgeCase{"31 right", 'r', 31, false}));
+                                           EdgeCase{"29 right", 'r', 29, true}, EdgeCase{"31 right", 'r', 31, false}),
+                         casename::ByWhat());
 
 // Prices.
 
@@ -151,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, Prices,
                          ::testing::Values(PriceCase{"trash with 100", false, 100, true},
                                            PriceCase{"trash with 99", false, 99, false},
                                            PriceCase{"grenade with 200", true, 200, true},
-                                           PriceCase{"grenade with 199", true, 199, false}));
+                                           PriceCase{"grenade with 199", true, 199, false}),
+                         casename::ByWhat());
 
 TEST_F(PowerUpTest, TheTrashedDieIsRedrawnInItsOwnSlotAndPopsIn) {
     setCoins(300);
@@ -248,6 +251,7 @@ TEST_P(GrenadeBlasts, TheParticlesTakeTheDiesColourExceptForASeven) {
 INSTANTIATE_TEST_SUITE_P(Kinds, GrenadeBlasts,
                          ::testing::Values(BlastCase{"coloured five", DICE_TYPE_COLORED, DICE_LEVEL_FIVE},
                                            BlastCase{"plain two", DICE_TYPE_PLAIN, DICE_LEVEL_TWO},
-                                           BlastCase{"seven", DICE_TYPE_PLAIN, DICE_LEVEL_SEVEN}));
+                                           BlastCase{"seven", DICE_TYPE_PLAIN, DICE_LEVEL_SEVEN}),
+                         casename::ByWhat());
 
 }  // namespace

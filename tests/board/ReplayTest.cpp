@@ -6,6 +6,7 @@
 #include <string>
 
 #include "BoardTestSupport.h"
+#include "CaseName.h"
 #include "TwoWaysGame.h"
 #include "board/BoardPlayer.h"
 #include "board/BoardSnapshot.h"
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"a move after the end", kStart + "end .................................... 11 0\nplace 1 1\n", 7,
                    "nothing may follow"},
         DamageCase{"a line far too long", kStart + "place 1 14 " + std::string(300, '1') + "\n", 6, "too long"}),
-    [](const ::testing::TestParamInfo<DamageCase>& info) { return "case" + std::to_string(info.index); });
+    casename::ByWhat());
 
 TEST(ReplayText, ScrambledReplaysNeverCrashAndBlameALineOfTheFile) {
     const std::string good = kGoodReplay;

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -12,12 +13,14 @@
 #include <vector>
 
 #include "BoardTestSupport.h"
-#include "board/SavedGameFile.h"
+#include "CaseName.h"
 #include "board/ResultPanel.h"
+#include "board/SavedGameFile.h"
 #include "board/ScoreRules.h"
 #include "core/GameConstants.h"
 #include "core/StoredKeys.h"
 #include "eng/Director.h"
+#include "host/HostBridge.h"
 #include "ui/PopUpMessage.h"
 
 namespace {
@@ -168,6 +171,55 @@ TEST_F(ResultPanelTest, TheFirstGameOverOffersTheLastChanceAndTheSecondTheBonusC
     }
 }
 
+TEST_F(ResultPanelTest, TheBonusVideoPaysOnceAndThePanelTakesNoSecondPress) {
+    // The first game over's continue, then a second full grid: the bonus is on offer.
+    endGame();
+    stage->advance(1.5);
+    press(ResultPanel::kKeepPlayingTag);
+    handleRewardVideoCompleted("");
+    stage->advance(0.3);
+    ASSERT_TRUE(scene->getIsTapToClear());
+    for (int index = 0; index < 7; ++index) stage->tap(cellInWorld(index));
+    endGame();
+    stage->advance(1.5);
+    setCoins(0);
+    host->clearCalls();
+    const eng::Vec2 offer = worldOf(button(ResultPanel::kKeepPlayingTag));
+    press(ResultPanel::kKeepPlayingTag);
+    handleRewardVideoCompleted("");
+    stage->advance(0.3);
+    ASSERT_EQ(game()->getCoinsCount(), kGameOverBonusVideoReward);
+    const eng::ValueMap stored = storedOnDisk();
+    EXPECT_EQ(stored.count(keys::kCoins) ? stored.at(keys::kCoins).asInt() : -1, kGameOverBonusVideoReward)
+        << "the coins are written with the reward";
+    // The board is still there for a moment before it leaves: the offer takes no second press.
+    ASSERT_TRUE(isOnStage());
+    stage->tap(offer);
+    EXPECT_EQ(host->countOf("showRewardVideo"), 1u);
+    if (host->countOf("showRewardVideo") > 1) handleRewardVideoCompleted("");
+    EXPECT_EQ(game()->getCoinsCount(), kGameOverBonusVideoReward);
+}
+
+TEST_F(ResultPanelTest, AContinuedGameIsOneEntryOfTheBestScoresWithItsFinalScore) {
+    game()->setGameHighScore(117);
+    game()->currentScoreReport(117, true, false);
+    // Three fives: 15 points.
+    put(14, DICE_LEVEL_FIVE);
+    put(16, DICE_LEVEL_FIVE);
+    setTray(1, DICE_TYPE_COLORED, DICE_LEVEL_FIVE);
+    dropOn(1, 15);
+    stage->advance(1);
+    ASSERT_EQ(scene->getCurrentScore(), 15);
+    endGame();
+    EXPECT_EQ(game()->getScoreReportAt(1), 15);
+    continueAfterVideo();
+    ASSERT_TRUE(scene->getIsTapToClear());
+    for (int index = 0; index < 7; ++index) stage->tap(cellInWorld(index));
+    endGame();
+    const std::vector<int> ranks{game()->getScoreReportAt(0), game()->getScoreReportAt(1), game()->getScoreReportAt(2)};
+    EXPECT_EQ(ranks, (std::vector<int>{117, 15, 0}));
+}
+
 TEST_F(ResultPanelTest, TheGameOverPanelShowsTheGameAndPlaysItsSound) {
     setCoins(450);
     game()->setGameHighScore(1234);
@@ -278,6 +330,11 @@ TEST_F(ResultPanelTest, EveryPartFadesInOnItsMomentWithinHalfASecond) {
     }
 }
 
+std::string themeName(const ::testing::TestParamInfo<GAME_THEME>& info) {
+    const char* const themes[] = {"", "Dark", "White", "Wood"};
+    return themes[info.param];
+}
+
 class PanelThemes : public ::testing::WithParamInterface<GAME_THEME>, public ResultPanelTest {
 protected:
     PanelThemes() : ResultPanelTest(GetParam()) {}
@@ -308,7 +365,8 @@ TEST_P(PanelThemes, TheBackdropAndTheSeparatorsTakeTheThemesOpacities) {
     EXPECT_EQ(overlay->getColor(), eng::Color3B::BLACK) << "other dialogs darken the overlay in black";
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, PanelThemes, ::testing::Values(GAME_THEME_DARK, GAME_THEME_WHITE, GAME_THEME_WOOD));
+INSTANTIATE_TEST_SUITE_P(Themes, PanelThemes, ::testing::Values(GAME_THEME_DARK, GAME_THEME_WHITE, GAME_THEME_WOOD),
+                         themeName);
 
 // The title.
 
@@ -404,7 +462,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](ResultPanelTest& t) { t.pressNow(ResultPanel::kBonusTag); }},
         Removal{"the level-up continue while the letters fall", true, 0.8,
                 [](ResultPanelTest& t) { t.pressNow(ResultPanel::kLevelUpContinueTag); }}),
-    [](const ::testing::TestParamInfo<Removal>& info) { return "case" + std::to_string(info.index); });
+    casename::ByWhat());
 
 // The level group.
 
@@ -502,7 +560,10 @@ TEST_P(LevelBonus, IsAddedToTheSessionAndThePlayer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelBonus,
-                         ::testing::Values(std::pair{9, 0}, std::pair{10, 3}, std::pair{11, 6}, std::pair{29, 60}));
+                         ::testing::Values(std::pair{9, 0}, std::pair{10, 3}, std::pair{11, 6}, std::pair{29, 60}),
+                         [](const auto& info) {
+                             return "Level" + std::to_string(info.param.first) + "Bonus" + std::to_string(info.param.second);
+                         });
 
 // Bonus or Ranking.
 
@@ -567,6 +628,26 @@ TEST_F(ResultPanelTest, RankingShowsTheLeaderboardAndOnlyTheGameOverPanelStays) 
     scene = nullptr;
 }
 
+TEST_F(ResultPanelTest, RankingSendsANewBestBeforeItShowsTheLeaderboard) {
+    // Three fives: 15 points, a new best on a fresh profile.
+    put(14, DICE_LEVEL_FIVE);
+    put(16, DICE_LEVEL_FIVE);
+    setTray(1, DICE_TYPE_COLORED, DICE_LEVEL_FIVE);
+    dropOn(1, 15);
+    stage->advance(1);
+    ASSERT_EQ(game()->getGameHighScore(), 15);
+    endGame();
+    advanceTo(5.2);
+    host->clearCalls();
+    press(ResultPanel::kRankingTag);
+    const std::vector<std::string> calls = host->methodNames();
+    const auto sent = std::find(calls.begin(), calls.end(), "setUserScore");
+    const auto shown = std::find(calls.begin(), calls.end(), "showLeaderboard");
+    ASSERT_NE(sent, calls.end()) << "the best score is sent";
+    EXPECT_LT(sent - calls.begin(), shown - calls.begin()) << "before the leaderboard shows";
+    EXPECT_EQ(std::get<int>(host->callsTo("setUserScore").front().arguments.at(0)), 15);
+}
+
 // The rate prompt after a level-up.
 
 struct RateStep {
@@ -609,7 +690,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RateCase{"never through Bonus",
                                {{15, ResultPanel::kBonusTag, 0}, {6, ResultPanel::kBonusTag, 0},
                                 {16, ResultPanel::kLevelUpContinueTag, 1}}}),
-    [](const ::testing::TestParamInfo<RateCase>& info) { return "case" + std::to_string(info.index); });
+    casename::ByWhat());
 
 TEST_F(ResultPanelTest, TheLevelUpContinueClosesThePanelAndAsksForThePacedAd) {
     reachLevel(15);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BoardTestSupport.h"
+#include "CaseName.h"
 #include "core/GameConstants.h"
 #include "core/StoredKeys.h"
 #include "eng/Director.h"
@@ -79,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 DICE_LEVEL_TWO, 30, "2 x 15"},
                       ComboCase{"sixes, then a seven blast",
                                 {{15, DICE_LEVEL_SIX}, {16, DICE_LEVEL_SIX}, {8, DICE_LEVEL_SEVEN}, {20, DICE_LEVEL_SEVEN}},
-                                DICE_LEVEL_SIX, 78, "2 x 39"}));
+                                DICE_LEVEL_SIX, 78, "2 x 39"}),
+    casename::ByWhat());
 
 TEST_F(SessionTest, TheScoreLabelCountsUpOnePointEveryThreeHundredths) {
     put(15, DICE_LEVEL_TWO);
@@ -277,7 +279,7 @@ protected:
     }
 };
 
-TEST_P(RatePromptFromTheBoard, TheLevelUpsContinueAsksForARatingAboveFourteenOnceAndAtSixEveryTime) {
+TEST_P(RatePromptFromTheBoard, ContinueAsksAboveFourteenOnceAtSixAlways) {
     const RatePromptCase& c = GetParam();
     scene = nullptr;
     stage.reset();
@@ -305,8 +307,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, RatePromptFromTheBoard,
                                            RatePromptCase{6, true, true}, RatePromptCase{6, false, true},
                                            RatePromptCase{7, false, false}),
                          [](const ::testing::TestParamInfo<RatePromptCase>& info) {
-                             return "level" + std::to_string(info.param.levelReached) +
-                                    (info.param.ratedBefore ? "_rated" : "_notRated");
+                             return "Level" + std::to_string(info.param.levelReached) +
+                                    (info.param.ratedBefore ? "Rated" : "NotRated");
                          });
 
 // A full board, the continue and tap-to-clear.

@@ -111,6 +111,9 @@ TEST_F(TutorialTest, TheFourStepsLeadToTheEndAndChargeStoreAndSaveNothing) {
     stage->advance(1.5);
     EXPECT_TRUE(scene->getIsResultPanelShown()) << "the end panel";
     EXPECT_FALSE(game()->getTutorial());
+    const eng::ValueMap stored = storedOnDisk();
+    ASSERT_TRUE(stored.count(keys::kTutorial)) << "the end is written at once, not 5 s later";
+    EXPECT_FALSE(stored.at(keys::kTutorial).asBool());
 
     EXPECT_EQ(game()->getCoinsCount(), coins);
     EXPECT_EQ(game()->getPlayerXp(), xp);

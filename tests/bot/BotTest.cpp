@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "CaseName.h"
 #include "bot/BalanceReport.h"
 
 namespace {
@@ -69,7 +70,11 @@ TEST_P(EveryPolicy, PlaysWholeGamesToAFullGridWithinTheRules) {
 
 INSTANTIATE_TEST_SUITE_P(Policies, EveryPolicy,
                          ::testing::Values(PolicyCase{bot::Policy::RANDOM, true}, PolicyCase{bot::Policy::GREEDY, true},
-                                           PolicyCase{bot::Policy::GREEDY, false}, PolicyCase{bot::Policy::LOOKAHEAD, true}));
+                                           PolicyCase{bot::Policy::GREEDY, false}, PolicyCase{bot::Policy::LOOKAHEAD, true}),
+                         [](const ::testing::TestParamInfo<PolicyCase>& info) {
+                             return casename::fromText(bot::policyName(info.param.policy)) +
+                                    (info.param.usesPowerUps ? "WithPowerUps" : "WithoutPowerUps");
+                         });
 
 TEST(BalanceBot, TheGreedyBotOutscoresTheRandomOne) {
     const bot::Spread greedy = bot::spreadOf([] {

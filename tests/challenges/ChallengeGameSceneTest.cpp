@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "ChallengeFixture.h"
+#include "app/RDialog.h"
 #include "challenges/ChallengeManager.h"
 #include "challenges/QuestListScene.h"
 #include "core/GameConstants.h"
@@ -22,6 +23,8 @@ using Dialog = ChallengeGameScene::Dialog;
 
 // Cell 16 (column 4, row 2) has 10 below it, 22 above it and 15, 17 beside it.
 constexpr int kDropCell = 16;
+/// From the failed dialog's opening until its slide-in is over and its buttons take presses.
+constexpr double kTryAgainWait = 0.7;
 
 class ChallengeBoardTest : public ChallengeFixture {
 protected:
@@ -242,6 +245,42 @@ TEST_F(ChallengeBoardTest, TheClockStopsWhileADialogIsOpenAndRunsAgainOnKeepPlay
     EXPECT_TRUE(challenge->getIsEnabled());
     stage->advance(1.0);
     EXPECT_EQ(challenge->getTimeLeft(), 57);
+}
+
+TEST_F(ChallengeBoardTest, TheTimeRunningOutUnderAnOpenDialogReplacesItWithTheFailedDialog) {
+    struct Case {
+        const char* what;
+        int tag;
+    };
+    const Case cases[] = {{"the menu", board::BoardHud::kMenuTag},
+                          {"the coins store", ChallengeGameScene::kCoinsTag},
+                          {"the score dialog", ChallengeGameScene::kBestScoreTag}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startChallenge(R"("time": 4, "param1": 1000)");
+        board->buttonAction(c.tag);
+        stage->advance(0.7);
+        auto dialogs = [this] {
+            int count = 0;
+            for (eng::Node* child : challenge->getOverlayLayer()->getChildren()) count += dynamic_cast<RDialog*>(child) != nullptr;
+            return count;
+        };
+        ASSERT_EQ(dialogs(), 1);
+        // The clock goes on under the board's own dialogs; only a challenge dialog stops it.
+        const int left = challenge->getTimeLeft();
+        stage->advance(1);
+        EXPECT_EQ(challenge->getTimeLeft(), left - 1);
+        stage->advance(4);
+        ASSERT_EQ(challenge->getOpenDialog(), Dialog::FAILED);
+        EXPECT_EQ(dialogs(), 0) << "one dialog at a time: the result takes the open dialog's place";
+        stage->advance(kTryAgainWait);
+        // Nothing lies over the result: a tap on its button reaches it.
+        eng::Node* retry = challenge->getPanel()->getChildByName("Try Again");
+        ASSERT_NE(retry, nullptr);
+        stage->tap(retry->getParent()->convertToWorldSpace(retry->getPosition()));
+        stage->advance(1);
+        EXPECT_NE(eng::Director::getInstance()->getRunningScene(), challenge) << "a fresh attempt";
+    }
 }
 
 TEST_F(ChallengeBoardTest, ADieHeldWhenTheTimeRunsOutGoesBackToTheTray) {

@@ -6,6 +6,7 @@
 
 #include "ChallengeFixture.h"
 #include "challenges/ChallengeManager.h"
+#include "core/StoredKeys.h"
 #include "challenges/QuestListScene.h"
 #include "eng/Director.h"
 
@@ -40,6 +41,23 @@ protected:
         setTray(1, DICE_TYPE_PLAIN, DICE_LEVEL_SIX);
         dropOn(1, kDropCell);
         stage->advance(2);
+    }
+    /// A full grid fails, the last chance clears seven dice, and the grid fills again: the failed
+    /// dialog now offers the bonus coins.
+    void reachTheBonusOffer() {
+        fillTheGrid(R"("moves": 20, "param1": 1000)");
+        setCoins(0);
+        stage->advance(1.2);
+        tapOffer();
+        finishVideo();
+        stage->advance(0.7);
+        for (int cellIndex : {0, 1, 2, 3, 4, 5, 6}) stage->tap(cellInWorld(cellIndex));
+        ASSERT_FALSE(challenge->getIsTapToClear());
+        fillAllBut({0});
+        setTray(1, DICE_TYPE_PLAIN, DICE_LEVEL_SIX);
+        dropOn(1, 0);
+        stage->advance(2);
+        ASSERT_EQ(challenge->getOpenDialog(), Dialog::FAILED);
     }
     /// Taps the failed dialog's video offer.
     void tapOffer() {
@@ -88,6 +106,24 @@ TEST_F(ChallengeResultsTest, TheGoalMarksTheChallengeCompletedAtOnceAndClaimPays
     stage->advance(0.5 + 11.0 / 24.0 + 0.1);
     EXPECT_NE(dynamic_cast<QuestListScene*>(running()), nullptr);
     EXPECT_EQ(coins(), before + 120);
+}
+
+TEST_F(ChallengeResultsTest, TheCompletionAndTheClaimedRewardAreOnDiskAtOnce) {
+    playLastMove(6);
+    ASSERT_EQ(challenge->getOpenDialog(), Dialog::COMPLETED);
+    const std::string completed = "Completed_Challenge_" + std::to_string(kIdx);
+    const std::string redeemed = "Redeemed_Challenge_" + std::to_string(kIdx);
+    eng::ValueMap stored = storedOnDisk();
+    ASSERT_TRUE(stored.count(completed));
+    EXPECT_TRUE(stored.at(completed).asBool());
+    ASSERT_TRUE(press("Claim"));
+    stage->step();
+    // A kill now keeps the coins and the claim: both were written with the press.
+    stored = storedOnDisk();
+    ASSERT_TRUE(stored.count(redeemed));
+    EXPECT_TRUE(stored.at(redeemed).asBool());
+    ASSERT_TRUE(stored.count(keys::kCoins));
+    EXPECT_EQ(stored.at(keys::kCoins).asInt(), coins());
 }
 
 TEST_F(ChallengeResultsTest, ExitFromTheCompletedDialogKeepsTheRewardForTheList) {
@@ -215,20 +251,7 @@ TEST_F(ChallengeResultsTest, AFullGridComesBackWithSevenFreeRemovals) {
 }
 
 TEST_F(ChallengeResultsTest, AfterTheLastChanceOnlyTheBonusIsOffered) {
-    fillTheGrid(R"("moves": 20, "param1": 1000)");
-    setCoins(0);
-    stage->advance(1.2);
-    tapOffer();
-    finishVideo();
-    stage->advance(0.7);
-    for (int cellIndex : {0, 1, 2, 3, 4, 5, 6}) stage->tap(cellInWorld(cellIndex));
-    ASSERT_FALSE(challenge->getIsTapToClear());
-    // Fill the grid again: the next failure offers the bonus coins.
-    fillAllBut({0});
-    setTray(1, DICE_TYPE_PLAIN, DICE_LEVEL_SIX);
-    dropOn(1, 0);
-    stage->advance(2);
-    ASSERT_EQ(challenge->getOpenDialog(), Dialog::FAILED);
+    reachTheBonusOffer();
     EXPECT_EQ(offerText(), "400 BONUS COINS!");
     stage->advance(1.2);
     host->clearCalls();
@@ -240,6 +263,27 @@ TEST_F(ChallengeResultsTest, AfterTheLastChanceOnlyTheBonusIsOffered) {
     EXPECT_EQ(count("challenge_bonus_video"), 1);
     EXPECT_NE(stage->find("bonusLabel"), nullptr);
     EXPECT_EQ(challenge->getOpenDialog(), Dialog::FAILED) << "the failed dialog stays";
+}
+
+TEST_F(ChallengeResultsTest, TheBonusIsPaidOnceAFailure) {
+    reachTheBonusOffer();
+    ASSERT_EQ(offerText(), "400 BONUS COINS!");
+    stage->advance(1.2);
+    setCoins(0);
+    host->clearCalls();
+    const eng::Vec2 offer = challenge->getVideoOffer()->convertToWorldSpace(
+        eng::Vec2(challenge->getVideoOffer()->getContentSize().width / 2, challenge->getVideoOffer()->getContentSize().height / 2));
+    tapOffer();
+    finishVideo();
+    stage->advance(0.3);
+    ASSERT_EQ(coins(), 400);
+    // The offer is over once its bonus is paid: a second tap asks for no second video.
+    EXPECT_EQ(challenge->getVideoOffer(), nullptr);
+    EXPECT_TRUE(isButtonShown("Exit"));
+    stage->tap(offer);
+    EXPECT_EQ(host->countOf("showRewardVideo"), 1u);
+    if (host->countOf("showRewardVideo") > 1) finishVideo();
+    EXPECT_EQ(coins(), 400);
 }
 
 TEST_F(ChallengeResultsTest, AVideoNotWatchedToTheEndStillSpendsTheLastChance) {

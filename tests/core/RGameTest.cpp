@@ -5,6 +5,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <sys/wait.h>
 
@@ -154,7 +155,7 @@ TEST_F(SaveDebounceTest, ChangesWithinTheDelayLeadToOneFlushFiveSecondsAfterTheF
 
     g->setSoundEnabled(false);
     stage->advance(0.4);
-    g->addCoinsCount(10);
+    g->setMusicEnabled(false);
     stage->advance(0.5);
     g->setGameDifficulty(45);
     stage->advance(RGame::kSaveDelay - 0.9 - 0.05);
@@ -166,8 +167,40 @@ TEST_F(SaveDebounceTest, ChangesWithinTheDelayLeadToOneFlushFiveSecondsAfterTheF
 
     RGame* again = restartApp(false);
     EXPECT_FALSE(again->isSoundEnabled());
-    EXPECT_EQ(again->getCoinsCount(), 510);
+    EXPECT_FALSE(again->isMusicEnabled());
     EXPECT_EQ(again->getGameDifficulty(), 45);
+}
+
+TEST_F(SaveDebounceTest, CoinsPaidOrChargedAndTheTutorialsEndAreWrittenAtOnce) {
+    struct Case {
+        const char* what;
+        std::function<void(RGame*)> change;
+        std::function<void(RGame*)> check;
+    };
+    const Case cases[] = {
+        {"coins paid", [](RGame* g) { g->addCoinsCount(40); }, [](RGame* g) { EXPECT_EQ(g->getCoinsCount(), 540); }},
+        {"coins charged", [](RGame* g) { g->deductCoinsCount(100); }, [](RGame* g) { EXPECT_EQ(g->getCoinsCount(), 400); }},
+        {"the tutorial's end", [](RGame* g) { g->completeTutorial(); }, [](RGame* g) { EXPECT_FALSE(g->getTutorial()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RGame* g = restartApp(false);
+        stage->advance(RGame::kSaveDelay + 0.5);
+        g->setSoundEnabled(false);
+        const int writesBefore = storeWrites;
+        c.change(g);
+        EXPECT_EQ(storeWrites, writesBefore + 1) << "written at once";
+        // Killed right after: the change is there, and so is what waited for the deferred save.
+        RGame* again = restartApp(false);
+        c.check(again);
+        EXPECT_FALSE(again->isSoundEnabled());
+        again->setSoundEnabled(true);
+        settings().setIntegerForKey(keys::kCoins, 500);
+        settings().setBoolForKey(keys::kTutorial, true);
+        plain().setIntegerForKey(keys::kCoins, 500);
+        plain().setBoolForKey(keys::kTutorial, true);
+        plain().flush();
+    }
 }
 
 TEST_F(RGameTest, ThemesFollowInTheirOrder) {

@@ -4,7 +4,9 @@
 // their data folders, whatever the processor (tools/arm64-test.sh runs it natively and under
 // qemu-aarch64 and compares).
 //
-//   pip_replay --script FILE --seed N --data-dir DIR [--resources DIR] [--report FILE]
+//   pip_replay --script FILE --seed N --data-dir DIR [--resources DIR|ARCHIVE] [--report FILE]
+//
+// The resources are a folder or a zip archive holding them under assets/ (as a phone's package).
 //
 // The script is the desktop program's (see eng/ScriptDriver.h) with three more commands:
 //   place BOX CELL   drag tray die BOX (1 left, 2 right) onto grid cell CELL (column + 6 * row,
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -365,7 +368,7 @@ int main(int argc, char** argv) {
     const auto options = parseOptions(argc, argv);
     if (!options) {
         std::fprintf(stderr,
-                     "usage: pip_replay --script FILE --seed N --data-dir DIR [--resources DIR] [--report FILE]\n");
+                     "usage: pip_replay --script FILE --seed N --data-dir DIR [--resources DIR|ARCHIVE] [--report FILE]\n");
         return 2;
     }
     const std::string script = [&] {
@@ -386,7 +389,13 @@ int main(int argc, char** argv) {
     eng::random::seed(*options->seed);
     auto& files = eng::FileUtils::getInstance();
     files.setWritablePath(options->dataDir);
-    files.addSearchPath(options->resources);
+    std::error_code notThere;
+    if (!std::filesystem::is_regular_file(options->resources, notThere)) {
+        files.addSearchPath(options->resources);
+    } else if (std::string error; !files.addArchiveSearchPath(options->resources, eng::kPackageAssetsFolder, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
     // The host records what it is asked and answers with zeros, as a host without ads would.
     auto host = std::make_shared<eng::jni::RecordingJniBackend>();
     eng::jni::JniHelper::setBackend(host);

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "eng/Application.h"
 
 #include "TestSupport.h"
@@ -83,7 +84,14 @@ INSTANTIATE_TEST_SUITE_P(Locales, LanguageCode,
                                          LanguageCase{nullptr, nullptr, "C.UTF-8", "en"},
                                          LanguageCase{nullptr, nullptr, "POSIX", "en"},
                                          LanguageCase{nullptr, nullptr, "12_34", "en"},
-                                         LanguageCase{nullptr, nullptr, nullptr, "en"}));
+                                         LanguageCase{nullptr, nullptr, nullptr, "en"}),
+                         [](const testing::TestParamInfo<LanguageCase>& info) {
+                             // Named by the variable the language comes from (an empty LC_ALL counts as unset).
+                             const LanguageCase& c = info.param;
+                             if (c.lcAll && *c.lcAll) return casename::fromValue(std::string("LC_ALL_") + c.lcAll);
+                             if (c.lcMessages) return casename::fromValue(std::string("LC_MESSAGES_") + c.lcMessages);
+                             return c.lang ? casename::fromValue(c.lang) : std::string("Unset");
+                         });
 
 class OpenUrl : public testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // missing frames absent.
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
 #include "RenderFixture.h"
 #include "eng/SpriteFrame.h"
 
@@ -9,6 +10,7 @@ namespace eng {
 namespace {
 
 struct RectCase {
+    const char* what;
     const char* text;
     std::optional<Rect> expected;
 };
@@ -26,13 +28,19 @@ TEST_P(ParseRectTest, ReadsOnlyWellFormedRectangles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ParseRectTest,
-    ::testing::Values(RectCase{"{{2,4},{100,50}}", Rect(2, 4, 100, 50)}, RectCase{" { {2, 4} , {1.5,-0} } ", Rect(2, 4, 1.5f, 0)},
-                      RectCase{"{{-3,+4},{1e2,2}}", Rect(-3, 4, 100, 2)}, RectCase{"", std::nullopt},
-                      RectCase{"{{2,4},{100}}", std::nullopt}, RectCase{"{{2,4},{100,50}", std::nullopt},
-                      RectCase{"{{2,4},{100,50}}x", std::nullopt}, RectCase{"{{2,4},{-1,50}}", std::nullopt},
-                      RectCase{"{{a,4},{1,50}}", std::nullopt}, RectCase{"{{2,4},{nan,50}}", std::nullopt},
-                      RectCase{"{{2,4},{inf,50}}", std::nullopt}, RectCase{"{{2;4},{1,50}}", std::nullopt},
-                      RectCase{"{2,4,100,50}", std::nullopt}));
+    ::testing::Values(RectCase{"plain", "{{2,4},{100,50}}", Rect(2, 4, 100, 50)},
+                      RectCase{"spaced", " { {2, 4} , {1.5,-0} } ", Rect(2, 4, 1.5f, 0)},
+                      RectCase{"signs and exponent", "{{-3,+4},{1e2,2}}", Rect(-3, 4, 100, 2)},
+                      RectCase{"empty", "", std::nullopt}, RectCase{"no height", "{{2,4},{100}}", std::nullopt},
+                      RectCase{"unclosed", "{{2,4},{100,50}", std::nullopt},
+                      RectCase{"trailing junk", "{{2,4},{100,50}}x", std::nullopt},
+                      RectCase{"negative width", "{{2,4},{-1,50}}", std::nullopt},
+                      RectCase{"letter", "{{a,4},{1,50}}", std::nullopt},
+                      RectCase{"not a number", "{{2,4},{nan,50}}", std::nullopt},
+                      RectCase{"infinite", "{{2,4},{inf,50}}", std::nullopt},
+                      RectCase{"semicolon", "{{2;4},{1,50}}", std::nullopt},
+                      RectCase{"flat list", "{2,4,100,50}", std::nullopt}),
+    casename::ByWhat());
 
 TEST(SheetTextTest, PointsAndSizes) {
     EXPECT_EQ(sheet_text::parsePoint("{-1.5, 2}"), Vec2(-1.5f, 2));

@@ -1,6 +1,8 @@
 // Sprites as the null renderer sees them: order, batching, geometry, colour, nine-slice.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "RenderFixture.h"
 #include "eng/Animate.h"
 #include "eng/Sprite.h"
@@ -121,7 +123,12 @@ TEST_P(BatchSplitTest, TextureBlendAndPlainColourChangesSplitBatches) {
 
 INSTANTIATE_TEST_SUITE_P(Patterns, BatchSplitTest,
                          ::testing::Values(BatchCase{"aaaaabbbbb", 2}, BatchCase{"ababababab", 10}, BatchCase{"aaa+aaa", 3},
-                                           BatchCase{"aacaa", 3}, BatchCase{"aaaa", 1}));
+                                           BatchCase{"aacaa", 3}, BatchCase{"aaaa", 1}),
+                         [](const ::testing::TestParamInfo<BatchCase>& info) {
+                             std::string name = info.param.pattern;
+                             for (char& ch : name) ch = ch == '+' ? 'p' : ch;  // p: texture A drawn additively
+                             return name;
+                         });
 
 TEST_F(SpriteTest, RotatedAndScaledSpritesBoundAndHitWhereTheyAreDrawn) {
     Sprite* sprite = Sprite::createWithTexture(solidTexture(100, 50));

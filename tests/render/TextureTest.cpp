@@ -1,6 +1,8 @@
 // Textures keep premultiplied pixels, refuse impossible sizes, and tell the backend what changed.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "RenderFixture.h"
 #include "eng/Texture2D.h"
 
@@ -26,7 +28,12 @@ INSTANTIATE_TEST_SUITE_P(Pixels, PremultiplyTest,
                                            PremultiplyCase{{255, 255, 255, 128}, {128, 128, 128, 128}},
                                            PremultiplyCase{{200, 100, 50, 0}, {0, 0, 0, 0}},
                                            PremultiplyCase{{255, 0, 128, 51}, {51, 0, 26, 51}},
-                                           PremultiplyCase{{1, 2, 3, 254}, {1, 2, 3, 254}}));
+                                           PremultiplyCase{{1, 2, 3, 254}, {1, 2, 3, 254}}),
+                         [](const ::testing::TestParamInfo<PremultiplyCase>& info) {
+                             const Color4B& c = info.param.straight;
+                             return "r" + std::to_string(c.r) + "g" + std::to_string(c.g) + "b" + std::to_string(c.b) +
+                                    "a" + std::to_string(c.a);
+                         });
 
 // Textures made by create functions wait in the autorelease pool until the frame ends; here the
 // test's end is the frame's end.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "CaseName.h"
 #include "eng/Scheduler.h"
 
 namespace {
@@ -33,6 +34,7 @@ TEST_F(SchedulerTest, OneShotRunsOnceAfterItsDelay) {
 }
 
 struct RepeatCase {
+    const char* what;
     float interval;
     unsigned repeat;
     float delay;
@@ -51,11 +53,13 @@ TEST_P(SchedulerRepeat, RunsTheExpectedNumberOfTimes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SchedulerRepeat,
-                         ::testing::Values(RepeatCase{1.0f, eng::REPEAT_FOREVER, 0, 10.0f, 10},   // a seconds counter
-                                           RepeatCase{1.0f, 2, 0, 10.0f, 3},                        // runs 1 + repeat times
-                                           RepeatCase{0.5f, eng::REPEAT_FOREVER, 1.0f, 3.0f, 5},    // delay, then every 0.5 s
-                                           RepeatCase{0.25f, 0, 0, 5.0f, 1},                        // repeat 0 runs once
-                                           RepeatCase{0.0f, eng::REPEAT_FOREVER, 0, 1.0f, 60}));    // every frame
+                         ::testing::Values(RepeatCase{"a seconds counter", 1.0f, eng::REPEAT_FOREVER, 0, 10.0f, 10},
+                                           RepeatCase{"runs once and the repeats", 1.0f, 2, 0, 10.0f, 3},
+                                           RepeatCase{"a delay then every half second", 0.5f, eng::REPEAT_FOREVER, 1.0f,
+                                                      3.0f, 5},
+                                           RepeatCase{"no repeat runs once", 0.25f, 0, 0, 5.0f, 1},
+                                           RepeatCase{"every frame", 0.0f, eng::REPEAT_FOREVER, 0, 1.0f, 60}),
+                         casename::ByWhat());
 
 TEST_F(SchedulerTest, SchedulingAKeyAgainReplacesItInsteadOfAddingASecondTimer) {
     int first = 0, second = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "CaseName.h"
 #include "DialogFixture.h"
 #include "app/RLabel.h"
 #include "eng/Label.h"
@@ -89,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonCase{"out of coins, store", outOfCoins, "store", RDialog::D_EVENT_STORE, 0, 0, true},
                       ButtonCase{"out of coins, watch", outOfCoins, "watch", RDialog::D_EVENT_NONE, 0, 1, false},
                       ButtonCase{"store, close", store, "close", RDialog::D_EVENT_CLOSE, 1, 0, false},
-                      ButtonCase{"store, video row", store, "store5", RDialog::D_EVENT_WATCH_VIDEO, 0, 1, false}));
+                      ButtonCase{"store, video row", store, "store5", RDialog::D_EVENT_WATCH_VIDEO, 0, 1, false}),
+    casename::ByWhat());
 
 TEST_F(CoinDialogsTest, TheStoreOpensOnlyOnceTheOutOfCoinsDialogHasGone) {
     runScene();

@@ -2,6 +2,7 @@
 // music switches taking effect at once and kept over a restart, and what each row does.
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
 #include "DialogFixture.h"
 #include "app/RLabel.h"
 #include "eng/Director.h"
@@ -178,6 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RowCase{true, "shareApp", RDialog::D_EVENT_NONE, {}, true, false},
                       RowCase{false, "credits", RDialog::D_EVENT_CREDITS, {}, false, false},
                       RowCase{false, "support", RDialog::D_EVENT_CLOSE, {"support"}, false, false},
-                      RowCase{false, "rate", RDialog::D_EVENT_CLOSE, {"rateApp"}, false, false}));
+                      RowCase{false, "rate", RDialog::D_EVENT_CLOSE, {"rateApp"}, false, false}),
+    [](const ::testing::TestParamInfo<RowCase>& info) { return casename::fromText(info.param.row); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "CaseName.h"
 #include "DialogFixture.h"
 #include "board/SavedGame.h"
 #include "board/SavedGameFile.h"
@@ -58,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 {5000, 4000, 3000, 2000, 1000, 500},
                                 0,
                                 {"5000", "4000", "3000", "2000", "1000"}},
-                      RanksCase{"the game in progress", {900, 450}, 600, {"900", "600", "450", "____", "____"}}));
+                      RanksCase{"the game in progress", {900, 450}, 600, {"900", "600", "450", "____", "____"}}),
+    casename::ByWhat());
 
 TEST_F(ScoreExitDialogTest, TheScoreDialogsBarsFollowTheLayout) {
     runScene();

@@ -2,6 +2,7 @@
 
 #include "eng/AudioDrivers.h"
 #include "eng/AudioEngine.h"
+#include "eng/FileUtils.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace eng::audio {
 
@@ -92,6 +94,7 @@ public:
         if (auto it = musics.find(path); it != musics.end()) {
             Mix_FreeMusic(it->second);
             musics.erase(it);
+            musicBytes.erase(path);
         }
     }
 
@@ -100,6 +103,7 @@ public:
         chunks.clear();
         for (auto& [path, music] : musics) Mix_FreeMusic(music);
         musics.clear();
+        musicBytes.clear();
     }
 
     bool isSilent() const override { return false; }
@@ -123,20 +127,36 @@ private:
 
     Mix_Chunk* loadChunk(const std::string& path) {
         if (auto it = chunks.find(path); it != chunks.end()) return it->second;
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        Mix_Chunk* chunk = nullptr;
+        if (FileUtils::getInstance().isArchivePath(path)) {
+            // Inside an archive the sound has no file path: it is decoded from its bytes.
+            const std::vector<std::uint8_t> bytes = FileUtils::getInstance().getDataFromFile(path);
+            if (!bytes.empty()) chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+        } else {
+            chunk = Mix_LoadWAV(path.c_str());
+        }
         if (chunk) chunks.emplace(path, chunk);
         return chunk;
     }
 
     Mix_Music* loadMusic(const std::string& path) {
         if (auto it = musics.find(path); it != musics.end()) return it->second;
-        Mix_Music* music = Mix_LoadMUS(path.c_str());
+        Mix_Music* music = nullptr;
+        if (FileUtils::getInstance().isArchivePath(path)) {
+            // Music is decoded as it plays, so its bytes stay as long as the music does.
+            std::vector<std::uint8_t> bytes = FileUtils::getInstance().getDataFromFile(path);
+            if (!bytes.empty()) music = Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+            if (music) musicBytes[path] = std::move(bytes);
+        } else {
+            music = Mix_LoadMUS(path.c_str());
+        }
         if (music) musics.emplace(path, music);
         return music;
     }
 
     std::map<std::string, Mix_Chunk*> chunks;
     std::map<std::string, Mix_Music*> musics;
+    std::map<std::string, std::vector<std::uint8_t>> musicBytes;  // of the musics read from an archive
 };
 
 }  // namespace

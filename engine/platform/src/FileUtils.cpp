@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -107,6 +108,26 @@ std::string defaultWritablePath() {
     return asFolder(home) + ".local/share/" + kAppFolderName;
 }
 
+// Reads the resource at the full path `path` whole, from its archive or as a file. A file of an
+// archive that cannot be read (damaged, too large) is said on the terminal.
+template <class Buffer>
+ReadResult readResource(const FileUtils& files, const std::string& path, std::size_t limit, Buffer& out) {
+    std::string name;
+    const auto archive = files.archiveOf(path, name);
+    if (!archive) return readWholeFile(path, limit, out);
+    std::string problem;
+    switch (archive->read(name, limit, out, problem)) {
+        case ArchiveSource::Read::OK: return ReadResult::OK;
+        case ArchiveSource::Read::MISSING: return ReadResult::MISSING;
+        case ArchiveSource::Read::TOO_LARGE:
+            std::fprintf(stderr, "files: \"%s\" is too large to read\n", path.c_str());
+            return ReadResult::TOO_LARGE;
+        case ArchiveSource::Read::FAILED: break;
+    }
+    std::fprintf(stderr, "files: cannot read \"%s\": %s\n", path.c_str(), problem.c_str());
+    return ReadResult::FAILED;
+}
+
 // Reads the property list `name` through `parser`; absent files give nothing, damaged ones are
 // quarantined and give nothing as well.
 template <class Result, class Parser>
@@ -114,6 +135,13 @@ Result loadPlist(const FileUtils& files, const std::string& name, Parser parser)
     const std::string path = files.fullPathForFilename(name);
     if (path.empty()) return {};
     std::string text;
+    if (files.isArchivePath(path)) {
+        // A resource of the package: nothing to move aside, a damaged one is said and left out.
+        if (readResource(files, path, plist::kMaxBytes, text) != ReadResult::OK) return {};
+        std::optional<Result> parsed = parser(text);
+        if (!parsed) std::fprintf(stderr, "files: \"%s\" is not a readable property list\n", path.c_str());
+        return parsed ? std::move(*parsed) : Result{};
+    }
     switch (readWholeFile(path, plist::kMaxBytes, text)) {
         case ReadResult::MISSING: return {};
         case ReadResult::FAILED:
@@ -146,6 +174,9 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     searchPaths.clear();
     for (const std::string& path : paths) searchPaths.push_back(asFolder(path));
     if (searchPaths.empty()) searchPaths.push_back("");
+    std::erase_if(archives, [this](const std::shared_ptr<const ArchiveSource>& archive) {
+        return std::find(searchPaths.begin(), searchPaths.end(), archive->getRoot()) == searchPaths.end();
+    });
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool atFront) {
@@ -153,6 +184,37 @@ void FileUtils::addSearchPath(const std::string& path, bool atFront) {
     const std::string folder = asFolder(path);
     if (atFront) searchPaths.insert(searchPaths.begin(), folder);
     else searchPaths.push_back(folder);
+}
+
+bool FileUtils::addArchiveSearchPath(const std::string& archivePath, const std::string& folderInArchive,
+                                     std::string& error, bool atFront) {
+    std::error_code ignored;
+    // Absolute, so that a full path of one of its files stays one when the working folder changes.
+    const std::string path = archivePath.empty() ? archivePath : std::filesystem::absolute(archivePath, ignored).string();
+    std::shared_ptr<const ArchiveSource> archive = ArchiveSource::open(path, folderInArchive, error);
+    if (!archive) return false;
+    std::lock_guard lock(mutex);
+    archives.push_back(archive);
+    if (atFront) searchPaths.insert(searchPaths.begin(), archive->getRoot());
+    else searchPaths.push_back(archive->getRoot());
+    return true;
+}
+
+std::shared_ptr<const ArchiveSource> FileUtils::archiveOf(const std::string& fullPath, std::string& name) const {
+    std::lock_guard lock(mutex);
+    for (const auto& archive : archives) {
+        const std::string& root = archive->getRoot();
+        if (fullPath.size() > root.size() && fullPath.compare(0, root.size(), root) == 0) {
+            name = fullPath.substr(root.size());
+            return archive;
+        }
+    }
+    return nullptr;
+}
+
+bool FileUtils::isArchivePath(const std::string& fullPath) const {
+    std::string name;
+    return archiveOf(fullPath, name) != nullptr;
 }
 
 std::vector<std::string> FileUtils::getSearchPaths() const {
@@ -179,15 +241,25 @@ std::vector<std::string> FileUtils::getResolutionFolders() const {
 std::string FileUtils::findInSearchPaths(const std::string& name, bool wantsDirectory) const {
     std::vector<std::string> paths;
     std::vector<std::string> resolutions;
+    std::vector<std::shared_ptr<const ArchiveSource>> archiveList;
     {
         std::lock_guard lock(mutex);
         paths = searchPaths;
         resolutions = resolutionFolders;
+        archiveList = archives;
     }
-    const auto matches = [wantsDirectory](const std::string& candidate) {
+    const ArchiveSource* archive = nullptr;  // of the search path being looked through
+    const auto matches = [wantsDirectory, &archive](const std::string& candidate) {
+        if (archive) {
+            const std::string name = candidate.substr(archive->getRoot().size());
+            return wantsDirectory ? archive->hasFolder(name) : archive->hasFile(name);
+        }
         return wantsDirectory ? isFolder(candidate) : isRegularFile(candidate);
     };
     for (const std::string& path : paths) {
+        const auto inArchive = std::find_if(archiveList.begin(), archiveList.end(),
+                                            [&path](const auto& source) { return source->getRoot() == path; });
+        archive = inArchive == archiveList.end() ? nullptr : inArchive->get();
         for (const std::string& resolution : resolutions) {
             std::string candidate = path + resolution + name;
             if (matches(candidate)) return candidate;
@@ -200,17 +272,21 @@ std::string FileUtils::findInSearchPaths(const std::string& name, bool wantsDire
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return {};
-    if (isAbsolute(name)) return name;
+    if (isAbsolute(name) || isArchivePath(name)) return name;
     return findInSearchPaths(name, false);
 }
 
 bool FileUtils::isFileExist(const std::string& name) const {
     const std::string path = fullPathForFilename(name);
+    std::string inside;
+    if (const auto archive = archiveOf(path, inside)) return archive->hasFile(inside);
     return !path.empty() && isRegularFile(path);
 }
 
 bool FileUtils::isDirectoryExist(const std::string& path) const {
     if (path.empty()) return false;
+    std::string inside;
+    if (const auto archive = archiveOf(path, inside)) return archive->hasFolder(inside);
     if (isAbsolute(path)) return isFolder(path);
     return !findInSearchPaths(path, true).empty();
 }
@@ -233,14 +309,14 @@ bool FileUtils::renameFile(const std::string& from, const std::string& to) const
 std::string FileUtils::getStringFromFile(const std::string& name) const {
     std::string text;
     const std::string path = fullPathForFilename(name);
-    if (path.empty() || readWholeFile(path, kMaxWholeFileBytes, text) != ReadResult::OK) return {};
+    if (path.empty() || readResource(*this, path, kMaxWholeFileBytes, text) != ReadResult::OK) return {};
     return text;
 }
 
 std::vector<std::uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
     std::vector<std::uint8_t> bytes;
     const std::string path = fullPathForFilename(name);
-    if (path.empty() || readWholeFile(path, kMaxWholeFileBytes, bytes) != ReadResult::OK) return {};
+    if (path.empty() || readResource(*this, path, kMaxWholeFileBytes, bytes) != ReadResult::OK) return {};
     return bytes;
 }
 

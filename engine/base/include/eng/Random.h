@@ -14,7 +14,17 @@ std::mt19937& effectsEngine();
 void seed(std::uint32_t value);
 /// The seed the current sequence started from.
 std::uint32_t currentSeed();
-/// A uniform integer from `low` to `high`, both included (`high` below `low` gives `low`).
+/// A uniform integer from `low` to `high`, both included (`high` below `low` gives `low`), drawn
+/// from the shared engine.
 int uniformInt(int low, int high);
+/// The same draw from another generator (the bot's own choices).
+///
+/// The standard's distributions leave their method to the library (libstdc++ and libc++ turn the
+/// same twister outputs into different dice), so the draw is written down here and is the same on
+/// every platform: Lemire's multiply-and-shift on the twister's 32-bit outputs, redrawing an output
+/// whose low product bits fall among the 2^32 mod n values that would make the result uneven.
+int uniformInt(std::mt19937& source, int low, int high);
+/// A uniform integer in [0, `count`) by the method above (0 when `count` is 0 or 1).
+std::uint32_t below(std::mt19937& source, std::uint32_t count);
 
 }  // namespace eng::random

@@ -4,18 +4,21 @@
 // Resources are looked up by relative name: for each search path in order, first inside each
 // resolution folder ("w1080/") and then in the search path itself, so "dice.png" finds
 // "<search path>/w1080/dice.png" before "<search path>/dice.png", and an earlier search path wins
-// over a later one. The player's files live under the writable path and are replaced atomically.
+// over a later one. A search path may also be a zip archive (addArchiveSearchPath): its files are
+// found the same way and read from inside it, as an Android package's assets are. The player's files live under the writable path and are replaced atomically.
 // A stored dictionary that cannot be read (malformed, too large, or a pipe or device standing in
 // its place) is moved aside ("<name>.damaged-<unix time>") and treated as absent, so nothing the
 // player had is lost without a trace. Reads never wait on a pipe.
 //
 // Lookups and reads may be called from the texture loader's thread; the search settings are
 // guarded. Writes take full paths.
+#include "eng/ArchiveSource.h"
 #include "eng/Value.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -36,6 +39,16 @@ public:
     void setSearchPaths(const std::vector<std::string>& paths);
     /// Adds a search path at the end, or at the front when `atFront`.
     void addSearchPath(const std::string& path, bool atFront = false);
+    /// Adds the zip archive at `archivePath` as a search path (at the end, or at the front when
+    /// `atFront`): the files under `folderInArchive` ("assets/" as in an Android package) are found
+    /// like those of a folder, under full paths "<archive>!/<folder in the archive><name>". False,
+    /// with one line saying why in `error`, when the archive cannot be read (nothing is added).
+    bool addArchiveSearchPath(const std::string& archivePath, const std::string& folderInArchive, std::string& error,
+                              bool atFront = false);
+    /// Whether `fullPath` names a file inside one of the archive search paths.
+    bool isArchivePath(const std::string& fullPath) const;
+    /// The archive search path that `fullPath` lies in, with the name inside its folder; null when none.
+    std::shared_ptr<const ArchiveSource> archiveOf(const std::string& fullPath, std::string& name) const;
     /// The search paths, each ending with '/' (an empty entry is the working folder).
     std::vector<std::string> getSearchPaths() const;
     /// Sets the one resolution folder tried inside every search path ("w1080"); empty for none.
@@ -109,6 +122,7 @@ private:
     mutable std::mutex mutex;
     std::vector<std::string> searchPaths;
     std::vector<std::string> resolutionFolders;
+    std::vector<std::shared_ptr<const ArchiveSource>> archives;  // of the archive search paths
     std::string writablePath;
     mutable std::atomic<std::size_t> failedWrites{0};
     mutable std::mutex failingMutex;

@@ -1,8 +1,8 @@
 #pragma once
 // The value rules of dice: the next value after a merge and the dice that challenges name by number.
-#include "board/DiceTypes.h"
+#include "core/DiceTypes.h"
 
-namespace board {
+namespace dice {
 
 /// The value a die takes when it merges: one more, a seven stays a seven, anything else restarts at one.
 DICE_LEVEL getNextLevel(DICE_LEVEL level);
@@ -15,4 +15,4 @@ inline bool isSameDice(DICE_TYPE typeA, DICE_LEVEL levelA, DICE_TYPE typeB, DICE
     return typeA == typeB && levelA == levelB;
 }
 
-}  // namespace board
+}  // namespace dice

@@ -1,6 +1,6 @@
-#include "board/DiceRules.h"
+#include "core/DiceRules.h"
 
-namespace board {
+namespace dice {
 
 namespace {
 constexpr int kFirstPlainNumber = 7;
@@ -23,4 +23,4 @@ DICE_LEVEL getDiceLevelFromNo(int number) {
     return DICE_LEVEL_ONE;
 }
 
-}  // namespace board
+}  // namespace dice
