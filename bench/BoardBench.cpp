@@ -4,11 +4,19 @@
 // glyph-sized quads). Rounds alternate between the two, so whatever else the machine does weighs
 // on both alike. "hidden" counts the quads the renderer left out under a later opaque one over the
 // whole frame, "transparent" those that would have changed no pixel. Then the same board
-// headless, where nothing reads the pictures, against the walk a reader would cost. Not a test:
-// it prints figures and fails only when it cannot run.
+// headless, where nothing reads the pictures, against the walk a reader would cost. Then every
+// screen in every theme (the home screen, the board, the challenge list with all challenges
+// unlocked, a challenge board, the board with its menu open): draw calls and quads a frame, the
+// bytes of the textures on the GPU, and what a frame costs: on the wall with the GPU's work, in
+// CPU time of the main thread (the game's work and the driver's), in CPU time of the whole
+// process (with the rasteriser's threads), and the game's own work alone (the frame headless, the
+// drawing walked into the null renderer). Minimum, median and maximum over rounds, the raw proxy
+// measured in the same rounds. Not a test: it prints figures and fails only when it cannot run.
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/pip_board_bench [--quick]
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/pip_board_bench [--quick] [--size WxH]
 #include <GLES2/gl2.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +34,11 @@
 #include "app/GameApplication.h"
 #include "app/Screens.h"
 #include "board/GameScene.h"
+#include "challenges/ChallengeGameScene.h"
+#include "challenges/ChallengeManager.h"
+#include "challenges/QuestListScene.h"
 #include "core/RGame.h"
+#include "ui/MenuDialog.h"
 #include "eng/DesktopWindow.h"
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
@@ -46,7 +59,7 @@ using eng::Quad;
 using eng::Rect;
 using eng::Size;
 
-constexpr int kFrameWidth = 540, kFrameHeight = 960;
+constexpr int kDefaultFrameWidth = 540, kDefaultFrameHeight = 960;
 constexpr float kFrame = 1.0f / 60;
 // The board's entrance is over by then.
 constexpr int kSettleFrames = 90;
@@ -65,6 +78,30 @@ double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
+
+double cpuSeconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
+}
+
+// Minimum, median and maximum of a figure over the rounds.
+struct Spread {
+    std::vector<double> values;
+    void add(double v) { values.push_back(v); }
+    std::string text(const char* format = "%.2f") const {
+        if (values.empty()) return "-";
+        std::vector<double> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        char buffer[96];
+        char one[3][24];
+        std::snprintf(one[0], sizeof one[0], format, sorted.front());
+        std::snprintf(one[1], sizeof one[1], format, sorted[sorted.size() / 2]);
+        std::snprintf(one[2], sizeof one[2], format, sorted.back());
+        std::snprintf(buffer, sizeof buffer, "%s/%s/%s", one[0], one[1], one[2]);
+        return buffer;
+    }
+};
 
 // The proxy's one texture: four parts side by side in a 1024 × 1024 picture. The left half is an
 // opaque grain for the background, then a rounded panel, a rounded die, a soft dot and a letter-like
@@ -153,10 +190,62 @@ std::size_t countNodes(eng::Node* root) {
     return count;
 }
 
+struct Screen {
+    const char* name;
+    std::function<eng::Scene*()> open;
+};
+
+// The screens measured in each theme.
+std::vector<Screen> screensToMeasure() {
+    return {
+        {"home", [] { return screens::createHomeScreen(); }},
+        {"board (36 dice)",
+         [] {
+             GameScene* board = GameScene::createScene();
+             if (board) fillGrid(board);
+             return board;
+         }},
+        {"challenge list",
+         [] {
+             // Every challenge unlocked, none claimed: the longest list.
+             RGame::getInstance()->setPlayerXp(100000000);
+             ChallengeManager::getInstance()->loadActiveChallenges();
+             return screens::createChallengeList();
+         }},
+        {"challenge board",
+         [] {
+             const auto& active = ChallengeManager::getInstance()->getActiveChallenges();
+             return static_cast<eng::Scene*>(ChallengeGameScene::createScene(active.empty() ? 0 : active.begin()->first));
+         }},
+        {"board, menu open",
+         [] {
+             GameScene* board = GameScene::createScene();
+             if (!board) return static_cast<eng::Scene*>(nullptr);
+             fillGrid(board);
+             if (MenuDialog* menu = MenuDialog::createDialog(board, true)) menu->show();
+             return static_cast<eng::Scene*>(board);
+         }},
+    };
+}
+
+void switchTheme(GAME_THEME theme) {
+    RGame* game = RGame::getInstance();
+    for (int turn = 0; turn < 3 && game->getThemeId() != theme; ++turn) game->updateThemeId(GAME_THEME_DARK);
+    screens::prepareWithoutSplash();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    bool quick = false;
+    int kFrameWidth = kDefaultFrameWidth, kFrameHeight = kDefaultFrameHeight;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0) quick = true;
+        if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc && std::sscanf(argv[++i], "%dx%d", &kFrameWidth, &kFrameHeight) != 2) {
+            std::fprintf(stderr, "board bench: --size needs WxH\n");
+            return 1;
+        }
+    }
     const int rounds = quick ? kQuickRounds : kRounds;
     const int framesPerRound = quick ? kQuickFramesPerRound : kFramesPerRound;
 
@@ -230,6 +319,63 @@ int main(int argc, char** argv) {
                 stats.quads, stats.hiddenQuads, stats.transparentQuads);
     std::printf("%-44s %10.3f %8zu %8zu\n", "raw GL proxy (738 quads, one texture)", rawMs, rawDraws, proxy.size());
     std::printf("%-44s %10.2f x   (goal: at most 1.25 x)\n\n", "board frame against the raw proxy", engineMs / rawMs);
+
+    // Every screen in every theme, each against the raw proxy in the same rounds.
+    std::printf("every screen, min/median/max over %d rounds of %d frames, the raw proxy in the same rounds\n", rounds,
+                framesPerRound);
+    std::printf("%-30s %6s %7s %9s %17s %17s %17s %17s %17s\n", "", "draws", "quads", "tex MiB", "ms/frame (GPU)", "raw ms/frame",
+                "main CPU ms", "process CPU ms", "game alone ms");
+    const struct {
+        const char* name;
+        GAME_THEME id;
+    } themes[] = {{"dark", GAME_THEME_DARK}, {"white", GAME_THEME_WHITE}, {"wood", GAME_THEME_WOOD}};
+    for (const auto& theme : themes) {
+        switchTheme(theme.id);
+        for (const Screen& screen : screensToMeasure()) {
+            eng::Scene* scene = screen.open();
+            if (!scene) {
+                std::fprintf(stderr, "board bench: the screen \"%s\" did not open\n", screen.name);
+                return 1;
+            }
+            director->replaceScene(scene);
+            // Entrances over, and the pictures a screen lets go of gone.
+            for (int i = 0; i < kSettleFrames; ++i) director->mainLoop(kFrame);
+            Spread wall, rawWall, mainCpu, processCpu, alone;
+            for (int round = 0; round < rounds; ++round) {
+                Clock::time_point start = Clock::now();
+                const double mainStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID), processStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+                for (int i = 0; i < framesPerRound; ++i) engineFrame();
+                wall.add(secondsSince(start) / framesPerRound * 1e3);
+                mainCpu.add((cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart) / framesPerRound * 1e3);
+                processCpu.add((cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) / framesPerRound * 1e3);
+                start = Clock::now();
+                for (int i = 0; i < framesPerRound; ++i) rawFrame();
+                rawWall.add(secondsSince(start) / framesPerRound * 1e3);
+            }
+            const eng::RenderStats shown = director->getRenderer()->getLastFrameStats();
+            // The game's own work: the same frames into the null renderer, counted so that the walk happens.
+            std::unique_ptr<eng::Renderer> gl = director->exchangeRenderer(nullptr);
+            static_cast<eng::NullRenderer*>(director->getRenderer())->setCounting(true);
+            for (int round = 0; round < rounds; ++round) {
+                const double start = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+                for (int i = 0; i < framesPerRound; ++i) director->mainLoop(kFrame);
+                alone.add((cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start) / framesPerRound * 1e3);
+            }
+            director->exchangeRenderer(std::move(gl));
+            char label[64];
+            std::snprintf(label, sizeof label, "%s, %s", theme.name, screen.name);
+            std::printf("%-30s %6zu %7zu %9.1f %17s %17s %17s %17s %17s\n", label, shown.drawCalls, shown.quads,
+                        shown.textureBytes / 1048576.0, wall.text().c_str(), rawWall.text().c_str(), mainCpu.text().c_str(),
+                        processCpu.text().c_str(), alone.text("%.3f").c_str());
+        }
+    }
+    std::printf("\n");
+    // A board again, full, for the headless figures.
+    switchTheme(GAME_THEME_WOOD);
+    board = GameScene::createScene();
+    fillGrid(board);
+    director->replaceScene(board);
+    for (int i = 0; i < kSettleFrames; ++i) director->mainLoop(kFrame);
 
     // Headless: the null renderer, which nobody reads, then the same with its counts read, which
     // walks the tree into it every frame as every headless frame did before.

@@ -6,7 +6,10 @@
 // as a player starts it) and straight on the board (--board). Rounds alternate between the three,
 // so that whatever else the machine does weighs on all alike; the medians are printed.
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/pip_startup_bench [--quick] [--rounds N]
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/pip_startup_bench [--quick] [--rounds N] [--size WxH]
+//
+// --size opens every program's window at that many pixels (the game's own 540 x 960 by default);
+// 1080x1728 is a phone's full frame, where the pictures and the frame buffers weigh as on one.
 //
 // Each game run lasts 1.5 s of game time on a fresh data folder: long enough for the loading
 // screen's four pictures to arrive, so that the peak memory holds them all.
@@ -113,6 +116,18 @@ double median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// "min/median/max" of the values, each less `reference`.
+std::string spread(std::vector<double> values, double reference, const char* format) {
+    if (values.empty()) return "-";
+    std::sort(values.begin(), values.end());
+    char part[3][32], out[100];
+    std::snprintf(part[0], sizeof part[0], format, values.front() - reference);
+    std::snprintf(part[1], sizeof part[1], format, values[values.size() / 2] - reference);
+    std::snprintf(part[2], sizeof part[2], format, values.back() - reference);
+    std::snprintf(out, sizeof out, "%s/%s/%s", part[0], part[1], part[2]);
+    return out;
+}
+
 struct Subject {
     const char* name;
     std::vector<std::string> extraArgs;  // empty name of program: the raw one
@@ -124,9 +139,11 @@ struct Subject {
 
 int main(int argc, char** argv) {
     int rounds = kRounds;
+    std::string size;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) rounds = kQuickRounds;
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+        if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) size = argv[++i];
     }
     std::vector<Subject> subjects{{"raw program (same window, one frame)", {}, false, {}, {}},
                                   {"game, first screen (loading screen)", {}, true, {}, {}},
@@ -143,8 +160,9 @@ int main(int argc, char** argv) {
                 args = {PIP_GAME_PROGRAM, "--data-dir", data.string(), "--run-for", kRunFor};
                 args.insert(args.end(), subject.extraArgs.begin(), subject.extraArgs.end());
             } else {
-                args = {PIP_RAW_STARTUP_PROGRAM};
+                args = {PIP_RAW_STARTUP_PROGRAM, "--run-for", kRunFor};
             }
+            if (!size.empty()) args.insert(args.end(), {"--size", size});
             const std::optional<Launch> result = launch(args);
             std::filesystem::remove_all(data);
             if (!result) return 1;
@@ -155,16 +173,21 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(scratch);
 
     const double rawTime = median(subjects[0].times), rawPeak = median(subjects[0].peaks);
-    std::printf("start of the process to the first presented frame, and peak resident memory; medians of %d runs each\n\n", rounds);
-    std::printf("%-40s %14s %12s %14s %12s\n", "", "first frame ms", "vs raw", "peak RSS MB", "vs raw");
+    std::printf("start of the process to the first presented frame, and peak resident memory (MiB); window %s;\n"
+                "medians of %d runs each, and min/median/max of the differences from the raw program's median\n\n",
+                size.empty() ? "540x960" : size.c_str(), rounds);
+    std::printf("%-40s %14s %12s %22s %12s %10s %22s\n", "", "first frame ms", "vs raw", "min/med/max vs raw", "peak RSS",
+                "vs raw", "min/med/max vs raw");
     for (const Subject& subject : subjects) {
         const double time = median(subject.times), peak = median(subject.peaks);
         if (!subject.isGame) {
-            std::printf("%-40s %14.1f %12s %14.1f %12s\n", subject.name, time, "", peak, "");
+            std::printf("%-40s %14.1f %12s %22s %12.1f %10s %22s\n", subject.name, time, "", spread(subject.times, 0, "%.0f").c_str(),
+                        peak, "", spread(subject.peaks, 0, "%.1f").c_str());
             continue;
         }
-        std::printf("%-40s %14.1f %+9.1f ms %14.1f %+9.1f MB\n", subject.name, time, time - rawTime, peak, peak - rawPeak);
+        std::printf("%-40s %14.1f %+9.1f ms %22s %12.1f %+7.1f MiB %22s\n", subject.name, time, time - rawTime,
+                    spread(subject.times, rawTime, "%+.0f").c_str(), peak, peak - rawPeak, spread(subject.peaks, rawPeak, "%+.1f").c_str());
     }
-    std::printf("\ngoals: first frame within %+.0f ms of the raw program, peak memory within %+.0f MB\n", kStartGoalMs, kMemoryGoalMb);
+    std::printf("\ngoals: first frame within %+.0f ms of the raw program, peak memory within %+.0f MiB\n", kStartGoalMs, kMemoryGoalMb);
     return 0;
 }

@@ -100,6 +100,14 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
                 error = "--theme needs dark, white or wood, not " + v;
                 return std::nullopt;
             }
+        } else if (arg == "--resting-fps") {
+            unsigned fps = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseUnsigned(v, fps) || fps < 1 || fps > 60) {
+                error = "--resting-fps needs frames a second from 1 to 60, not " + v;
+                return std::nullopt;
+            }
+            options.restingFps = static_cast<int>(fps);
         } else if (arg.rfind("--host-", 0) == 0 && arg.find('=') != std::string::npos) {
             options.hostOptions.push_back(arg.substr(7));
         } else {
@@ -131,6 +139,8 @@ std::string usageText() {
            "  --board                 start straight on the endless board\n"
            "  --replay FILE           play a recorded endless game again (on a profile of its own)\n"
            "  --theme NAME            switch to the theme dark, white or wood (kept, as the game's switch keeps it)\n"
+           "  --resting-fps N         frames a second of a screen at rest (home, challenge list;\n"
+           "                          default 30 after 3 s untouched; 60 keeps the full pace)\n"
            "  --host-KEY=VALUE        settings of the desktop host simulator\n";
 }
 

@@ -26,6 +26,7 @@ struct Options {
     bool board = false;                    // --board: start straight on the endless board
     std::string replayPath;                // --replay FILE: play a recorded endless game again
     int theme = 0;                         // --theme: 1 dark, 2 white, 3 wood; 0 keeps the stored one
+    int restingFps = 0;                    // --resting-fps: frames a second of a resting screen; 0 keeps the game's
     std::vector<std::string> hostOptions;  // --host-KEY=VALUE: settings of the desktop host simulator
     bool help = false;
 };

@@ -188,6 +188,7 @@ int main(int argc, char** argv) {
     if (options->showcase) app = std::make_unique<desktop::ShowcaseApplication>();
     else {
         auto game = std::make_unique<GameApplication>();
+        if (options->restingFps) game->setRestingFramesPerSecond(options->restingFps);
         if (replay)
             replay->installFirstScene(*game, isHeadless ? 0 : kReplayLingerSeconds);
         else if (options->board)

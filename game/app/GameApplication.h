@@ -38,8 +38,13 @@ public:
 
     /// Replaces the first scene, the loading screen (tests, the desktop's --board; empty restores it).
     void setFirstSceneFactory(SceneFactory factory) { firstScene = std::move(factory); }
+    /// Frames a second while a screen rests (the home screen and the challenge list, untouched
+    /// for kRestingAfterSeconds with only their ambient animation moving); 60 keeps the full pace.
+    void setRestingFramesPerSecond(int value) { restingFramesPerSecond = value; }
 
     static constexpr double kFrameInterval = 1.0 / 60.0;
+    static constexpr int kRestingFramesPerSecond = 30;
+    static constexpr double kRestingAfterSeconds = 3.0;
     static constexpr const char* kResolutionFolder = "w1080";
     static constexpr float kContentScaleFactor = 1.35f;
     /// Away longer than this many seconds, the app starts a new ad session on its return.
@@ -47,4 +52,5 @@ public:
 
 private:
     SceneFactory firstScene;
+    int restingFramesPerSecond = kRestingFramesPerSecond;
 };

@@ -1,5 +1,6 @@
 #include "app/SplashScene.h"
 
+#include <cmath>
 #include <string>
 
 #include "app/ProgressHandOver.h"
@@ -30,6 +31,9 @@ constexpr SpriteSheet kSheets[] = {{"game-assets-1.plist", "game-assets-1.png"},
 constexpr const char* kCohortProperty = "cohort";
 constexpr const char* kCohortPrefix = "cohort_";
 constexpr std::uint8_t kOpaque = 255;
+constexpr const char* kWoodPicture = "wood.webp";
+constexpr const char* kGridPicture = "grid.webp";
+constexpr int kWoodSpareRows = 2;
 
 void createGamesDataFolder() {
     eng::FileUtils::getInstance().createDirectory(board::SavedGameFile().getFolderPath());
@@ -51,6 +55,7 @@ bool SplashScene::init() {
     const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
     if (!initWithColor(eng::Color4B(kRed, kGreen, kBlue, kOpaque), visible.width, visible.height)) return false;
     setName("SplashScene");
+    setPictureRules();
     for (const char* texture : kTextures) {
         // The completion holds the layer, so a load that ends after the splash has gone finds it still there.
         eng::RefPtr<SplashScene> self(this);
@@ -116,6 +121,7 @@ void SplashScene::readInstantProgress() {
 
 void SplashScene::loadWithoutSplash() {
     createGamesDataFolder();
+    setPictureRules();
     // All four at once on the loader's workers, rather than one after the other as they are first used.
     eng::TextureCache::getInstance()->addImages({std::begin(kTextures), std::end(kTextures)});
     registerSpriteSheets();
@@ -128,6 +134,15 @@ void SplashScene::registerSpriteSheets() {
         if (eng::Texture2D* texture = textures->addImage(sheet.texture))
             eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet.plist, texture);
     }
+}
+
+void SplashScene::setPictureRules() {
+    eng::TextureCache* textures = eng::TextureCache::getInstance();
+    const float shownRows = eng::Director::getInstance()->getVisibleSize().height * eng::Texture2D::getContentScaleFactor();
+    // A row more on each side, for the rounding of the sprite's corners to pixels.
+    const int woodRows = static_cast<int>(std::ceil(shownRows)) + kWoodSpareRows;
+    textures->setPictureRule(kWoodPicture, {woodRows, eng::Texture2D::StorageFormat::RGB565});
+    textures->setPictureRule(kGridPicture, {0, eng::Texture2D::StorageFormat::RGBA5551});
 }
 
 void SplashScene::selectTheme() {

@@ -38,6 +38,9 @@ public:
     static void loadWithoutSplash();
     /// Registers the two sprite sheets with their pictures (loaded now when not cached yet).
     static void registerSpriteSheets();
+    /// How the large pictures are kept once loaded: the wood background only as tall as the
+    /// screen shows it (it is centred and covers the screen), it and the grid in 16 bits a texel.
+    static void setPictureRules();
     /// Stores the theme property of the game object's theme as the selected one.
     static void selectTheme();
 

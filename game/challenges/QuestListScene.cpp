@@ -135,6 +135,8 @@ QuestListScene* QuestListScene::createScene() { return eng::createAutoreleased<Q
 bool QuestListScene::init() {
     if (!RScene::init()) return false;
     setName("QuestListScene");
+    // A list at rest, once a fling has glided out, shows nothing but the theme's ambient animation.
+    setRestsWhenStill(true);
     manager = ChallengeManager::getInstance();
     mainLayer = eng::Layer::create();
     addChild(mainLayer, 1);

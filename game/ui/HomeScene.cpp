@@ -18,6 +18,7 @@
 #include "eng/ProgressTimer.h"
 #include "eng/Sprite.h"
 #include "eng/SpriteFrame.h"
+#include "eng/TextureCache.h"
 #include "eng/UserDefault.h"
 #include "host/HostBridge.h"
 #include "ui/ExitDialog.h"
@@ -121,6 +122,11 @@ constexpr float kPressTintSeconds = 0.2f;
 
 // The daily bonus and the greeting.
 constexpr float kDailyBonusDelay = 1.5f;
+// Once the screen before has gone, the pictures that nothing on screen holds (the loading
+// screen's logo, the board's grid, the wood background in the other themes) are let go of: on a
+// phone they would sit in graphics memory all the while. The board loads what it needs again.
+constexpr float kDropUnusedPicturesDelay = 0.5f;
+constexpr const char* kDropUnusedPicturesKey = "dropUnusedPictures";
 const eng::Vec2 kBonusStartShare(0.5f, 0.6f);
 const eng::Vec2 kBonusEndShare(0.5f, 0.75f);
 constexpr float kPromptDelay = 0.5f;
@@ -159,6 +165,8 @@ HomeScene* HomeScene::createScene() { return eng::createAutoreleased<HomeScene>(
 bool HomeScene::init() {
     if (!RScene::init()) return false;
     setName("HomeScene");
+    // Only the leaves and the logo move here once the player stops touching.
+    setRestsWhenStill(true);
     ChallengeManager::getInstance()->loadActiveChallenges();
     game->setGameDifficulty(kHomeDifficulty);
     layout = home::computeHomeLayout(
@@ -171,6 +179,8 @@ bool HomeScene::init() {
     entranceAnimation();
     PCSetUserScore(game->getGameHighScore());
     scheduleOnce([this](float) { runDailyBonus(); }, kDailyBonusDelay, kDailyBonusKey);
+    scheduleOnce([](float) { eng::TextureCache::getInstance()->removeUnusedTextures(); }, kDropUnusedPicturesDelay,
+                 kDropUnusedPicturesKey);
     chooseGreetingPrompt();
     return true;
 }

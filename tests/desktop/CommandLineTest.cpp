@@ -10,7 +10,7 @@ TEST(CommandLine, ReadsEveryOption) {
     std::string error;
     auto options = parseCommandLine({"--seed", "42", "--data-dir", "/tmp/p", "--run-for", "6", "--size", "1080x2340",
                                      "--screenshot", "1.5:a.png", "--screenshot", "3:b.png", "--showcase", "--board",
-                                     "--replay", "game.txt", "--host-ads=off", "--assets-archive", "a.zip"},
+                                     "--replay", "game.txt", "--resting-fps", "60", "--host-ads=off", "--assets-archive", "a.zip"},
                                     error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(*options->seed, 42u);
@@ -25,6 +25,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_TRUE(options->showcase);
     EXPECT_TRUE(options->board);
     EXPECT_EQ(options->replayPath, "game.txt");
+    EXPECT_EQ(options->restingFps, 60);
     EXPECT_EQ(options->assetsArchive, "a.zip");
     EXPECT_EQ(options->hostOptions, (std::vector<std::string>{"ads=off"}));
 
@@ -39,6 +40,7 @@ TEST(CommandLine, RefusesMistakesWithAMessage) {
         {"--seed"}, {"--seed", "-1"}, {"--seed", "12abc"}, {"--run-for", "soon"}, {"--run-for", "-2"},
         {"--size", "1080"}, {"--size", "0x0"}, {"--size", "99999x100"}, {"--screenshot", "a.png"},
         {"--screenshot", "1:"}, {"--data-dir", ""}, {"--replay"}, {"--replay", ""}, {"--bogus"},
+        {"--resting-fps", "0"}, {"--resting-fps", "61"}, {"--resting-fps", "fast"},
         {"--assets-archive"}, {"--assets-archive", ""},
         // The headless stage draws nothing, so a screenshot there would silently never come.
         {"--headless", "--screenshot", "1:a.png"}, {"--screenshot", "1:a.png", "--script", "s.txt"},

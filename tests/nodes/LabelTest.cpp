@@ -289,4 +289,24 @@ TEST_F(LabelTest, LabelsOfOneFontAndSizeShareAnAtlasThatGrowsWithNewLetters) {
     }
 }
 
+// The glyphs of every font and size lie on shared pages, so that labels of different fonts,
+// one after the other, are one batch.
+TEST_F(LabelTest, LabelsOfDifferentFontsAndSizesDrawFromOnePage) {
+    const std::string extraBold = "/usr/share/fonts/truetype/open-sans/OpenSans-ExtraBold.ttf";
+    Label* score = make("1000000");
+    Label* coins = Label::create("100", extraBold, 37);
+    Label* level = Label::create("Level 12", kTestFont, 20);
+    ASSERT_TRUE(coins && level);
+    scene->addChild(coins);
+    scene->addChild(level);
+    EXPECT_NE(score->getFontAtlas(), coins->getFontAtlas());
+    const auto records = drawFrame();
+    ASSERT_FALSE(records.empty());
+    for (const auto& record : records) EXPECT_EQ(record.texture, records.front().texture);
+    stage.getRenderer().setCounting(true);
+    stage.step();
+    stage.getRenderer().setCounting(false);
+    EXPECT_EQ(stage.getRenderer().getLastFrameStats().drawCalls, 1u);
+}
+
 }  // namespace

@@ -23,9 +23,29 @@ namespace {
 
 using pictures::SceneEntry;
 
-// Moments caught in the middle of a movement: a dialog sliding in, the entrance rising, a scene
-// fading out. What stands off the screen then is on its way in or out.
-const char* const kMomentsInMotion[] = {"sliding", "rising", "logo-falling", "ring-filling", "leaving", "fading", "falling"};
+/// A moment caught in the middle of a movement, when what stands off the screen is on its way in
+/// or out: the check does not look then.
+struct MomentInMotion {
+    const char* scene;  // a prefix of the scene's name
+    const char* moment;
+    const char* reason;
+};
+
+const MomentInMotion kMomentsInMotion[] = {
+    {"", "sliding", "a dialog or prompt slides in"},
+    {"home-entrance", "rising", "the home screen's entrance rises"},
+    {"home-entrance", "logo-falling", "the logo falls in"},
+    {"home-entrance", "ring-filling", "the ring fills while the row slides in"},
+    {"", "leaving", "the scene's parts slide out as it is left"},
+    {"home-leaving", "fading", "the home screen fades out"},
+    {"credits", "falling", "the credits' title falls in"},
+    {"home-store-reward", "rising", "the coins rise and fade"},
+    {"board-leave-merge", "merging", "the home button was pressed during the merge: the board slides out"},
+    {"board-leave-merge", "home", "the board is still on its way out"},
+    {"board-reset-chain", "menu-over-chain", "the menu slides in over the chain"},
+    {"board-reset-chain", "restarting", "the restart's parts slide back in"},
+    {"challenge-store-timeout", "last-second", "the failed dialog slides in as the time runs out"},
+};
 
 /// A finding the check makes that is right as it is, with the reason.
 struct Exception {
@@ -49,9 +69,10 @@ bool isExcepted(const std::string& scene, const layout::Finding& finding) {
     return false;
 }
 
-bool isInMotion(const char* moment) {
-    return std::any_of(std::begin(kMomentsInMotion), std::end(kMomentsInMotion),
-                       [moment](const char* m) { return std::string(m) == moment; });
+bool isInMotion(const std::string& scene, const char* moment) {
+    return std::any_of(std::begin(kMomentsInMotion), std::end(kMomentsInMotion), [&](const MomentInMotion& m) {
+        return scene.rfind(m.scene, 0) == 0 && std::string(m.moment) == moment;
+    });
 }
 
 struct Case {
@@ -108,7 +129,7 @@ TEST_P(LayoutCheck, EveryElementIsWholeUncoveredAndReadable) {
         const pictures::Moment& moment = entry.moments[m];
         const double until = m + 1 < entry.moments.size() ? entry.moments[m + 1].time : moment.time + kLookSeconds;
         if (stage->now() - start < moment.time) stage->advance(moment.time - (stage->now() - start));
-        if (isInMotion(moment.name)) continue;
+        if (isInMotion(entry.name, moment.name)) continue;
         for (double t = moment.time; t < until - 1e-6 && t < moment.time + kLookSeconds; t += kLookStep) {
             if (stage->now() - start < t) stage->advance(t - (stage->now() - start));
             eng::Scene* running = eng::Director::getInstance()->getRunningScene();

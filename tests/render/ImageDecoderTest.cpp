@@ -140,6 +140,43 @@ TEST(ImageDecoderTest, PremultipliedDecodingMatchesPremultiplyingTheStraightPixe
     }
 }
 
+// Asked for a band of rows across the middle, every decoder gives those rows of the whole
+// picture (a lossy one within a step, but for its first row), without ever holding the rest.
+TEST(ImageDecoderTest, ABandOfMiddleRowsIsTheSameAsThoseRowsOfTheWholePicture) {
+    constexpr int kWidth = 64, kHeight = 96, kRows = 41;
+    const auto noise = noisePixels(kWidth, kHeight, true);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"png", encodePng(noise.data(), kWidth, kHeight), 0},
+        {"interlaced png", kInterlacedPng, 0},
+        {"lossless webp", losslessWebp(noise, kWidth, kHeight), 0},
+        {"lossy webp", webpFile(noise, kWidth, kHeight, false), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<Image> whole = decodeImage(c.file, Alpha::PREMULTIPLIED);
+        ASSERT_TRUE(whole);
+        const int rows = std::min(kRows, whole->height - 1);
+        std::optional<Image> band = decodeImage(c.file, Alpha::PREMULTIPLIED, rows);
+        ASSERT_TRUE(band);
+        keepCentredRows(*whole, rows);
+        ASSERT_EQ(band->height, rows);
+        ASSERT_EQ(band->rgba.size(), whole->rgba.size());
+        // A lossy band's first row has its colour filled in without the row above it, so it may differ.
+        const std::size_t first = c.tolerance > 0 ? static_cast<std::size_t>(kWidth) * 4 : 0;
+        int worst = 0;
+        for (std::size_t i = first; i < band->rgba.size(); ++i) worst = std::max(worst, std::abs(band->rgba[i] - whole->rgba[i]));
+        EXPECT_LE(worst, c.tolerance);
+        EXPECT_EQ(band->isOpaque, whole->isOpaque);
+    }
+    EXPECT_EQ(centredBandTop(kHeight, kRows), 26) << "an even row, where a WebP decoder can start";
+    EXPECT_EQ(centredBandTop(kHeight, kHeight + 5), 0);
+}
+
 struct DamageCase {
     const char* name;
     std::vector<std::uint8_t> (*damage)(std::vector<std::uint8_t>);

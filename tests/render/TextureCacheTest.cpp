@@ -166,5 +166,50 @@ TEST_F(TextureCacheTest, LoadsOfOnePathAreSharedAndCachedTexturesStillArriveLate
     EXPECT_TRUE(arrived);
 }
 
+// Background loads go one after another, each decoded once the one before it is a texture, so
+// that no more than one decoded picture is held besides the textures; they all arrive, in order.
+TEST_F(TextureCacheTest, AsyncLoadsDecodeOneAtATime) {
+    folder.write("blue.png", testing::solidPng(3, 3, Color4B(0, 0, 255, 255)));
+    std::vector<std::string> arrived;
+    for (const char* name : {"red.png", "half.png", "damaged.png", "blue.png"})
+        cache->addImageAsync(name, [&arrived, name](Texture2D* t) { arrived.push_back(t ? name : "null"); });
+    std::size_t mostDecodes = cache->getDecodeCount();
+    for (int i = 0; i < 200 && cache->getPendingLoadCount() > 0; ++i) {
+        MainThread::waitForPending(50ms);
+        mostDecodes = std::max(mostDecodes, cache->getDecodeCount());
+        MainThread::drainCompletions();
+        mostDecodes = std::max(mostDecodes, cache->getDecodeCount());
+    }
+    EXPECT_EQ(mostDecodes, 1u);
+    EXPECT_EQ(arrived, (std::vector<std::string>{"red.png", "half.png", "null", "blue.png"}));
+}
+
+// A picture of which only a band shows keeps that band, centred, also when it is read again
+// after its pixels were dropped; it arrives packed in its storage format.
+TEST_F(TextureCacheTest, APictureRuleCutsTheMiddleRowsAndSetsTheFormat) {
+    std::vector<std::uint8_t> rows;
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 2; ++x) rows.insert(rows.end(), {static_cast<std::uint8_t>(y * 40), 0, 0, 255});
+    folder.write("tall.png", encodePng(rows.data(), 2, 6));
+    cache->setPictureRule("tall.png", {2, Texture2D::StorageFormat::RGB565});
+    Texture2D* tall = cache->addImage("tall.png");
+    ASSERT_NE(tall, nullptr);
+    EXPECT_EQ(tall->getPixelsHigh(), 2);
+    EXPECT_EQ(tall->getStorageFormat(), Texture2D::StorageFormat::RGB565);
+    EXPECT_TRUE(tall->isPacked());
+    // The red of the first texel, back on a scale of 255 from its five bits.
+    auto firstRed = [tall] {
+        const auto& texels = tall->getPixels();
+        return texels.size() < 2 ? -1 : ((texels[1] << 8 | texels[0]) >> 11) * 255 / 31;
+    };
+    EXPECT_NEAR(firstRed(), 80, 8) << "rows 2 and 3 of 6";
+    tall->pixelsUploaded();
+    ASSERT_TRUE(tall->getPixels().empty());
+    ASSERT_TRUE(tall->restorePixels());
+    EXPECT_EQ(tall->getPixelsHigh(), 2);
+    EXPECT_NEAR(firstRed(), 80, 8);
+    cache->setPictureRule("tall.png", {});
+}
+
 }  // namespace
 }  // namespace eng

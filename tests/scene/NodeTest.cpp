@@ -321,4 +321,37 @@ TEST(DirectorLayout, FixedWidthKeepsTheDesignWidthAndFollowsTheFrameShape) {
     }
 }
 
+// A scene that rests when still slows to the resting pace once nothing has been touched for the
+// set while, and a touch brings the full pace back at once; other scenes keep the full pace.
+TEST(DirectorResting, AStillSceneThatAllowsItSlowsDownUntilTouched) {
+    eng::HeadlessStage stage;
+    Director* director = Director::getInstance();
+    director->setRestingInterval(1.0 / 30, 3.0);
+    eng::RefPtr<eng::Scene> home(eng::Scene::create());
+    home->setRestsWhenStill(true);
+    stage.run(home.get());
+    EXPECT_FALSE(director->isResting());
+    EXPECT_DOUBLE_EQ(director->getPacingInterval(), director->getAnimationInterval());
+    stage.advance(3.1);
+    EXPECT_TRUE(director->isResting());
+    EXPECT_DOUBLE_EQ(director->getPacingInterval(), 1.0 / 30);
+    stage.touchDown(Vec2(100, 100));
+    EXPECT_FALSE(director->isResting()) << "a touch brings the full pace back";
+    stage.touchUp(Vec2(100, 100));
+    stage.advance(2.0);
+    EXPECT_FALSE(director->isResting());
+    stage.advance(1.2);
+    EXPECT_TRUE(director->isResting());
+
+    eng::Scene* board = eng::Scene::create();
+    director->replaceScene(board);
+    stage.advance(5.0);
+    EXPECT_FALSE(director->isResting()) << "a scene that does not allow it keeps the full pace";
+
+    director->replaceScene(home.get());
+    director->setRestingInterval(1.0 / 60, 3.0);
+    stage.advance(5.0);
+    EXPECT_FALSE(director->isResting()) << "a resting pace as fast as the full one is no resting";
+}
+
 }  // namespace

@@ -73,6 +73,91 @@ std::shared_ptr<FontFile> openFontFile(const std::string& fullPath) {
     return file;
 }
 
+struct Shelf {
+    int top, height, nextX;
+};
+
+struct GlyphPage {
+    RefPtr<Texture2D> texture;
+    int width = 0, height = 0;
+    std::vector<Shelf> shelves;
+};
+
+// The pages every atlas puts its glyphs on, and how many atlases there are: when the last one
+// goes, nothing refers to the pages any more and they go too.
+struct SharedPages {
+    std::vector<GlyphPage> pages;
+    int atlasCount = 0;
+};
+
+SharedPages& sharedPages() {
+    // Never destroyed, like the cache of atlases.
+    static auto* shared = new SharedPages();
+    return *shared;
+}
+
+void addPage() {
+    GlyphPage page;
+    page.width = page.height = FontAtlas::kFirstPageSide;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(page.width) * page.height * 4, 0);
+    page.texture = Texture2D::createWithRGBA(pixels.data(), page.width, page.height, true);
+    sharedPages().pages.push_back(std::move(page));
+}
+
+bool placeOnPage(GlyphPage& target, int width, int height, int& x, int& y) {
+    Shelf* best = nullptr;
+    for (Shelf& shelf : target.shelves)
+        if (shelf.height >= height && shelf.nextX + width <= target.width && (!best || shelf.height < best->height))
+            best = &shelf;
+    if (!best) {
+        // The first row and column stay empty too, so that no glyph touches the page's edge,
+        // where filtering would smear its own border outward instead of fading to nothing.
+        const int top = target.shelves.empty() ? kGlyphPadding / 2 : target.shelves.back().top + target.shelves.back().height;
+        if (top + height > target.height || kGlyphPadding / 2 + width > target.width) return false;
+        target.shelves.push_back({top, height, kGlyphPadding / 2});
+        best = &target.shelves.back();
+    }
+    x = best->nextX;
+    y = best->top;
+    best->nextX += width;
+    return true;
+}
+
+void grow(GlyphPage& target) {
+    // A larger copy replaces the page, twice as high or, when it is already, twice as wide, so
+    // that it grows no faster than the glyphs need. Glyph rectangles are in pixels from the
+    // top-left corner, so they stay valid and labels pick up the new texture when they next draw.
+    const int oldWidth = target.width, oldHeight = target.height;
+    const int newWidth = oldHeight > oldWidth ? oldWidth * 2 : oldWidth;
+    const int newHeight = oldHeight > oldWidth ? oldHeight : oldHeight * 2;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(newWidth) * newHeight * 4, 0);
+    const std::vector<std::uint8_t>& old = target.texture->getPixels();
+    const std::size_t oldRow = static_cast<std::size_t>(oldWidth) * 4;
+    for (int row = 0; row < oldHeight; ++row)
+        std::copy_n(old.begin() + static_cast<std::ptrdiff_t>(row * oldRow), oldRow,
+                    pixels.begin() + static_cast<std::ptrdiff_t>(row) * newWidth * 4);
+    target.texture = Texture2D::createWithRGBA(pixels.data(), newWidth, newHeight, true);
+    target.width = newWidth;
+    target.height = newHeight;
+}
+
+// Finds room for a glyph of `width` × `height` pixels on the last page, growing it or opening a new one.
+bool place(int width, int height, int& page, int& x, int& y) {
+    if (width > FontAtlas::kMaxPageSide || height > FontAtlas::kMaxPageSide) return false;
+    std::vector<GlyphPage>& pages = sharedPages().pages;
+    if (pages.empty()) addPage();
+    while (!placeOnPage(pages.back(), width, height, x, y)) {
+        if (pages.back().width >= FontAtlas::kMaxPageSide && pages.back().height >= FontAtlas::kMaxPageSide) {
+            addPage();
+            page = static_cast<int>(pages.size()) - 1;
+            return placeOnPage(pages.back(), width, height, x, y);
+        }
+        grow(pages.back());
+    }
+    page = static_cast<int>(pages.size()) - 1;
+    return true;
+}
+
 }  // namespace
 
 struct FontAtlas::Font {
@@ -119,8 +204,12 @@ std::size_t FontAtlas::getOpenFontFileCount() {
     return files.size();
 }
 
-FontAtlas::FontAtlas() = default;
-FontAtlas::~FontAtlas() = default;
+FontAtlas::FontAtlas() { sharedPages().atlasCount++; }
+
+FontAtlas::~FontAtlas() {
+    SharedPages& shared = sharedPages();
+    if (--shared.atlasCount == 0) shared.pages.clear();
+}
 
 bool FontAtlas::init(const std::string& fullPath, int size) {
     auto loaded = std::make_unique<Font>();
@@ -146,7 +235,7 @@ bool FontAtlas::init(const std::string& fullPath, int size) {
     ascender = static_cast<float>(metrics.ascender) / kFixedPointScale;
     pixelSize = size;
     font = std::move(loaded);
-    addPage();
+    if (sharedPages().pages.empty()) addPage();
     return true;
 }
 
@@ -212,7 +301,7 @@ const AtlasGlyph& FontAtlas::getGlyph(unsigned glyphIndex) {
                 pixel[3] = static_cast<std::uint8_t>(std::min(kMaxGreyLevel, source[column] * kMaxGreyLevel / levels));
             }
         }
-        pages[static_cast<std::size_t>(page)].texture->updateRegion(x, y, width, height, rgba.data());
+        sharedPages().pages[static_cast<std::size_t>(page)].texture->updateRegion(x, y, width, height, rgba.data());
         glyph.page = page;
         glyph.rectInPixels = Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
                                   static_cast<float>(height));
@@ -222,64 +311,11 @@ const AtlasGlyph& FontAtlas::getGlyph(unsigned glyphIndex) {
 }
 
 Texture2D* FontAtlas::getPage(int index) const {
+    const std::vector<GlyphPage>& pages = sharedPages().pages;
     if (index < 0 || index >= static_cast<int>(pages.size())) return nullptr;
     return pages[static_cast<std::size_t>(index)].texture.get();
 }
 
-int FontAtlas::getPageCount() const { return static_cast<int>(pages.size()); }
-
-bool FontAtlas::place(int width, int height, int& page, int& x, int& y) {
-    if (width > kMaxPageSide || height > kMaxPageSide) return false;
-    Page& last = pages.back();
-    while (!placeOnPage(last, width, height, x, y)) {
-        if (last.side >= kMaxPageSide) {
-            addPage();
-            page = static_cast<int>(pages.size()) - 1;
-            return placeOnPage(pages.back(), width, height, x, y);
-        }
-        grow(last);
-    }
-    page = static_cast<int>(pages.size()) - 1;
-    return true;
-}
-
-bool FontAtlas::placeOnPage(Page& target, int width, int height, int& x, int& y) {
-    Shelf* best = nullptr;
-    for (Shelf& shelf : target.shelves)
-        if (shelf.height >= height && shelf.nextX + width <= target.side && (!best || shelf.height < best->height))
-            best = &shelf;
-    if (!best) {
-        const int top = target.shelves.empty() ? 0 : target.shelves.back().top + target.shelves.back().height;
-        if (top + height > target.side || width > target.side) return false;
-        target.shelves.push_back({top, height, 0});
-        best = &target.shelves.back();
-    }
-    x = best->nextX;
-    y = best->top;
-    best->nextX += width;
-    return true;
-}
-
-void FontAtlas::grow(Page& target) {
-    // A larger copy replaces the page; glyph rectangles are in pixels from the top-left corner,
-    // so they stay valid and labels pick up the new texture when they next draw.
-    const int oldSide = target.side, newSide = oldSide * 2;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(newSide) * newSide * 4, 0);
-    const std::vector<std::uint8_t>& old = target.texture->getPixels();
-    const std::size_t oldRow = static_cast<std::size_t>(oldSide) * 4;
-    for (int row = 0; row < oldSide; ++row)
-        std::copy_n(old.begin() + static_cast<std::ptrdiff_t>(row * oldRow), oldRow,
-                    pixels.begin() + static_cast<std::ptrdiff_t>(row) * newSide * 4);
-    target.texture = Texture2D::createWithRGBA(pixels.data(), newSide, newSide, true);
-    target.side = newSide;
-}
-
-void FontAtlas::addPage() {
-    Page page;
-    page.side = kFirstPageSide;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(page.side) * page.side * 4, 0);
-    page.texture = Texture2D::createWithRGBA(pixels.data(), page.side, page.side, true);
-    pages.push_back(std::move(page));
-}
+int FontAtlas::getPageCount() const { return static_cast<int>(sharedPages().pages.size()); }
 
 }  // namespace eng

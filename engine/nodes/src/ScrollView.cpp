@@ -37,6 +37,42 @@ bool isShownOnStage(const Node* node) {
 
 }  // namespace
 
+// The list's container. It visits only the rows that can show: those whose bounds, grown by their
+// own height above and below (a row of margin, for rows that lean or grow out of their box while
+// they animate), meet the view. A child of no size says nothing of where it draws and is always
+// visited. So drawing a list costs the rows on screen, not the list's length.
+class ScrollView::Container : public Node {
+public:
+    static Container* create() { return createAutoreleased<Container>(); }
+
+    // The view's rectangle in the container's space, set by the view before each visit.
+    Rect shownArea;
+    bool isCulling = false;
+
+    void visit(Renderer& renderer, const AffineTransform& parentToWorld) override {
+        if (!visible) return;
+        if (!isCulling) {
+            Node::visit(renderer, parentToWorld);
+            return;
+        }
+        const AffineTransform toWorld = getNodeToParentTransform().then(parentToWorld);
+        sortChildren();
+        // Children of a negative z come before the container's own drawing, which is none.
+        for (Node* child : children)
+            if (canShow(*child)) child->visit(renderer, toWorld);
+    }
+
+private:
+    bool canShow(const Node& child) const {
+        const Size& size = child.getContentSize();
+        if (size.width <= 0 || size.height <= 0) return true;
+        const Rect box = child.getBoundingBox();
+        const float margin = box.size.height;
+        return box.getMaxY() + margin >= shownArea.getMinY() && box.getMinY() - margin <= shownArea.getMaxY() &&
+               box.getMaxX() >= shownArea.getMinX() && box.getMinX() <= shownArea.getMaxX();
+    }
+};
+
 ScrollView* ScrollView::create() { return createAutoreleased<ScrollView>(); }
 
 ScrollView* ScrollView::create(const Size& viewSize) {
@@ -47,7 +83,7 @@ ScrollView* ScrollView::create(const Size& viewSize) {
 
 bool ScrollView::init() {
     if (!Node::init()) return false;
-    container = Node::create();
+    container = Container::create();
     Node::addChild(container.get(), 0);
     listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
@@ -308,6 +344,10 @@ void ScrollView::visit(Renderer& renderer, const AffineTransform& parentToWorld)
     if (!visible) return;
     const AffineTransform toWorld = getNodeToParentTransform().then(parentToWorld);
     if (clippingEnabled) renderer.pushScissor(toWorld.apply(Rect(Vec2::ZERO, contentSize)));
+    // Without the scissor, rows outside the view show, so every row is drawn.
+    auto* list = static_cast<Container*>(container.get());
+    list->isCulling = clippingEnabled;
+    list->shownArea = container->getParentToNodeTransform().apply(Rect(Vec2::ZERO, contentSize));
     Node::visit(renderer, parentToWorld);
     drawScrollBar(renderer, toWorld);
     if (clippingEnabled) renderer.popScissor();

@@ -2,6 +2,9 @@
 
 #include <cctype>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <mutex>
 #include <spawn.h>
 #include <string_view>
@@ -40,7 +43,18 @@ bool openWithXdgOpen(const std::string& url) {
 
 }  // namespace
 
-Application::Application() { current = this; }
+// Blocks of at least this many bytes (decoded pictures, vertex buffers) come from the system on
+// their own and go back to it when freed. The C library would otherwise raise that bound each
+// time such a block is freed, until the pictures of the loading screen, decoded one after
+// another, are carved from the heap, which keeps their memory long after they are gone.
+[[maybe_unused]] constexpr int kOwnMappingBytes = 1 << 20;
+
+Application::Application() {
+    current = this;
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+#endif
+}
 
 Application::~Application() {
     if (current == this) current = nullptr;

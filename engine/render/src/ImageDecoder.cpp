@@ -18,10 +18,13 @@ namespace {
 class PngDecoder : public ImageDecoder {
 public:
     bool recognizes(const std::uint8_t* data, std::size_t size) const override { return png::hasSignature(data, size); }
+    bool readSize(const std::uint8_t* data, std::size_t size, int& width, int& height) const override {
+        return png::readSize(data, size, width, height);
+    }
 
 protected:
-    std::optional<Image> decodeAs(const std::uint8_t* data, std::size_t size, Alpha alpha) const override {
-        return png::decode(data, size, Texture2D::kMaxSide, alpha);
+    std::optional<Image> decodeAs(const std::uint8_t* data, std::size_t size, Alpha alpha, int top, int rows) const override {
+        return png::decode(data, size, Texture2D::kMaxSide, alpha, top, rows);
     }
 };
 
@@ -40,13 +43,29 @@ public:
     bool recognizes(const std::uint8_t* data, std::size_t size) const override {
         return data && size >= kHeaderBytes && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0;
     }
+    bool readSize(const std::uint8_t* data, std::size_t size, int& width, int& height) const override {
+        return recognizes(data, size) && WebPGetInfo(data, size, &width, &height);
+    }
 
 protected:
-    std::optional<Image> decodeAs(const std::uint8_t* data, std::size_t size, Alpha alpha) const override {
+    std::optional<Image> decodeAs(const std::uint8_t* data, std::size_t size, Alpha alpha, int top, int rows) const override {
         if (!recognizes(data, size)) return std::nullopt;
         int width = 0, height = 0;
         if (!WebPGetInfo(data, size, &width, &height)) return std::nullopt;
         if (width <= 0 || height <= 0 || width > Texture2D::kMaxSide || height > Texture2D::kMaxSide) return std::nullopt;
+        WebPDecoderConfig config;
+        if (!WebPInitDecoderConfig(&config)) return std::nullopt;
+        if (rows > 0) {
+            // Only the band is decoded: the rows around it never reach memory.
+            const int first = std::clamp(top, 0, height), last = std::clamp(top + rows, first, height);
+            if (last == first) return std::nullopt;
+            config.options.use_cropping = 1;
+            config.options.crop_left = 0;
+            config.options.crop_top = first;
+            config.options.crop_width = width;
+            config.options.crop_height = last - first;
+            height = last - first;
+        }
         Image image;
         image.width = width;
         image.height = height;
@@ -54,8 +73,12 @@ protected:
         image.isPremultiplied = alpha == Alpha::PREMULTIPLIED;
         image.isOpaque = true;
         const int stride = width * 4;
-        std::unique_ptr<WebPIDecoder, IncrementalDecoderDeleter> decoder(
-            WebPINewRGB(MODE_RGBA, image.rgba.data(), image.rgba.size(), stride));
+        config.output.colorspace = MODE_RGBA;
+        config.output.is_external_memory = 1;
+        config.output.u.RGBA.rgba = image.rgba.data();
+        config.output.u.RGBA.stride = stride;
+        config.output.u.RGBA.size = image.rgba.size();
+        std::unique_ptr<WebPIDecoder, IncrementalDecoderDeleter> decoder(WebPIDecode(nullptr, 0, &config));
         if (!decoder) return std::nullopt;
         int finishedRows = 0;
         for (std::size_t given = 0; given < size;) {
@@ -90,10 +113,71 @@ const ImageDecoder& ImageDecoder::webp() {
     return decoder;
 }
 
-std::optional<Image> decodeImage(const std::uint8_t* data, std::size_t size, Alpha alpha) {
-    for (const ImageDecoder* decoder : {&ImageDecoder::png(), &ImageDecoder::webp()})
-        if (decoder->recognizes(data, size)) return decoder->decode(data, size, alpha);
+std::optional<Image> ImageDecoder::decode(const std::uint8_t* data, std::size_t size, Alpha alpha, int keptRows) const {
+    int width = 0, height = 0;
+    if (keptRows > 0 && readSize(data, size, width, height) && keptRows < height)
+        return decodeAs(data, size, alpha, centredBandTop(height, keptRows), keptRows);
+    return decodeAs(data, size, alpha, 0, 0);
+}
+
+namespace {
+
+// Strips of a packed picture are decoded this many rows (or fewer) at a time.
+constexpr int kStripsPerPicture = 4;
+// Each strip is decoded from this many rows above it, so that its first row gets its colour
+// filled in from the row before as in the whole picture (an even number, where WebP may start).
+constexpr int kStripLead = 2;
+
+std::optional<Image> decodePacked(const ImageDecoder& decoder, const std::uint8_t* data, std::size_t size, int keptRows,
+                                  PixelLayout layout) {
+    int width = 0, height = 0;
+    if (!decoder.readSize(data, size, width, height) || width <= 0 || height <= 0 || width > Texture2D::kMaxSide ||
+        height > Texture2D::kMaxSide)
+        return std::nullopt;
+    const bool isBand = keptRows > 0 && keptRows < height;
+    const int top = isBand ? centredBandTop(height, keptRows) : 0, rows = isBand ? keptRows : height;
+    const int strip = std::max(kStripLead, (rows / kStripsPerPicture + 1) / 2 * 2);
+    Image packed;
+    packed.width = width;
+    packed.height = rows;
+    packed.isPremultiplied = true;
+    packed.isOpaque = true;
+    packed.layout = layout;
+    packed.rgba.resize(static_cast<std::size_t>(width) * rows * 2);
+    for (int y = 0; y < rows; y += strip) {
+        const int count = std::min(strip, rows - y);
+        const int lead = top + y >= kStripLead ? kStripLead : 0;
+        std::optional<Image> part = decoder.decodeRows(data, size, Alpha::PREMULTIPLIED, top + y - lead, count + lead);
+        if (!part || part->width != width || part->height != count + lead) return std::nullopt;
+        const std::vector<std::uint16_t> texels =
+            packSixteenBits(part->rgba.data() + static_cast<std::size_t>(lead) * width * 4, width, count, layout, y);
+        std::memcpy(packed.rgba.data() + static_cast<std::size_t>(y) * width * 2, texels.data(), texels.size() * 2);
+        packed.isOpaque = packed.isOpaque && part->isOpaque;
+    }
+    return packed;
+}
+
+}  // namespace
+
+std::optional<Image> decodeImage(const std::uint8_t* data, std::size_t size, Alpha alpha, int keptRows, PixelLayout layout) {
+    for (const ImageDecoder* decoder : {&ImageDecoder::png(), &ImageDecoder::webp()}) {
+        if (!decoder->recognizes(data, size)) continue;
+        if (layout != PixelLayout::RGBA8888 && alpha == Alpha::PREMULTIPLIED) return decodePacked(*decoder, data, size, keptRows, layout);
+        return decoder->decode(data, size, alpha, keptRows);
+    }
     return std::nullopt;
+}
+
+int centredBandTop(int height, int rows) { return rows > 0 && rows < height ? (height - rows) / 2 / 2 * 2 : 0; }
+
+void keepCentredRows(Image& image, int rows) {
+    if (rows <= 0 || rows >= image.height) return;
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
+    const std::size_t first = static_cast<std::size_t>(centredBandTop(image.height, rows));
+    std::vector<std::uint8_t> kept(image.rgba.begin() + static_cast<std::ptrdiff_t>(first * rowBytes),
+                                   image.rgba.begin() + static_cast<std::ptrdiff_t>((first + rows) * rowBytes));
+    image.rgba.swap(kept);
+    image.height = rows;
 }
 
 bool finishDecodedPixels(std::uint8_t* rgba, std::size_t pixelCount, Alpha alpha) {

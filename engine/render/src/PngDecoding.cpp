@@ -1,7 +1,9 @@
 #include "PngDecoding.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <spng.h>
 
@@ -26,7 +28,17 @@ bool hasSignature(const std::uint8_t* data, std::size_t size) {
     return data && size >= sizeof(kSignature) && std::memcmp(data, kSignature, sizeof(kSignature)) == 0;
 }
 
-std::optional<Image> decode(const std::uint8_t* data, std::size_t size, int maxSide, Alpha alpha) {
+bool readSize(const std::uint8_t* data, std::size_t size, int& width, int& height) {
+    if (!hasSignature(data, size)) return false;
+    std::unique_ptr<spng_ctx, ContextDeleter> context(spng_ctx_new(0));
+    spng_ihdr header{};
+    if (!context || spng_set_png_buffer(context.get(), data, size) != 0 || spng_get_ihdr(context.get(), &header) != 0) return false;
+    width = static_cast<int>(header.width);
+    height = static_cast<int>(header.height);
+    return true;
+}
+
+std::optional<Image> decode(const std::uint8_t* data, std::size_t size, int maxSide, Alpha alpha, int top, int rows) {
     if (!hasSignature(data, size) || maxSide <= 0) return std::nullopt;
     std::unique_ptr<spng_ctx, ContextDeleter> context(spng_ctx_new(0));
     if (!context) return std::nullopt;
@@ -46,28 +58,48 @@ std::optional<Image> decode(const std::uint8_t* data, std::size_t size, int maxS
     Image image;
     image.width = static_cast<int>(header.width);
     image.height = static_cast<int>(header.height);
-    image.rgba.resize(bytes);
     image.isPremultiplied = alpha == Alpha::PREMULTIPLIED;
     image.isOpaque = true;
     const std::size_t rowBytes = static_cast<std::size_t>(header.width) * kChannels;
     if (header.interlace_method != SPNG_INTERLACE_NONE) {
         // The passes of an interlaced file each fill scattered pixels of many rows, so the rows are
         // only finished once the whole picture is there.
+        image.rgba.resize(bytes);
         if (spng_decode_image(png, image.rgba.data(), image.rgba.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0)
             return std::nullopt;
+        if (rows > 0) {
+            const int first = std::clamp(top, 0, image.height), last = std::clamp(top + rows, first, image.height);
+            image.rgba.erase(image.rgba.begin() + static_cast<std::ptrdiff_t>(last * rowBytes), image.rgba.end());
+            image.rgba.erase(image.rgba.begin(), image.rgba.begin() + static_cast<std::ptrdiff_t>(first * rowBytes));
+            image.height = last - first;
+            if (image.height == 0) return std::nullopt;
+        }
         image.isOpaque = finishDecodedPixels(image.rgba.data(), image.rgba.size() / kChannels, alpha);
         return image;
     }
+    // Rows outside the band kept are decoded into a scratch row and dropped.
+    const int bandTop = rows > 0 ? std::clamp(top, 0, image.height) : 0;
+    const int bandRows = rows > 0 ? std::clamp(top + rows, bandTop, image.height) - bandTop : image.height;
+    if (bandRows == 0) return std::nullopt;
+    image.rgba.resize(static_cast<std::size_t>(bandRows) * rowBytes);
+    std::vector<std::uint8_t> scratch;
     if (spng_decode_image(png, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) != 0)
         return std::nullopt;
     for (;;) {
         spng_row_info row{};
         if (spng_get_row_info(png, &row) != 0 || row.row_num >= header.height) return std::nullopt;
-        std::uint8_t* target = image.rgba.data() + static_cast<std::size_t>(row.row_num) * rowBytes;
+        const int band = static_cast<int>(row.row_num) - bandTop;
+        const bool isKept = band >= 0 && band < bandRows;
+        if (!isKept) scratch.resize(rowBytes);
+        std::uint8_t* target = isKept ? image.rgba.data() + static_cast<std::size_t>(band) * rowBytes : scratch.data();
         const int status = spng_decode_row(png, target, rowBytes);
         if (status != 0 && status != SPNG_EOI) return std::nullopt;
-        if (!finishDecodedPixels(target, header.width, alpha)) image.isOpaque = false;
-        if (status == SPNG_EOI) return image;
+        if (isKept && !finishDecodedPixels(target, header.width, alpha)) image.isOpaque = false;
+        // A band ends with its last row; the rest of the file is not needed.
+        if (status == SPNG_EOI || (rows > 0 && band + 1 == bandRows)) {
+            image.height = bandRows;
+            return image;
+        }
     }
 }
 

@@ -35,6 +35,63 @@ bool premultiplyAlpha(std::uint8_t* rgba, std::size_t pixelCount) {
     return isOpaque;
 }
 
+namespace {
+
+// The thresholds of a 4 × 4 ordered dither, in sixteenths.
+constexpr int kDither[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
+// `value` (0 to 255) on a scale of 0 to `top`, rounded up or down as the dither's threshold says:
+// 0 and 255 stay exact, and the levels between average out to the value over a few texels.
+unsigned ditherTo(unsigned value, unsigned top, int threshold) {
+    return (value * top * 16 + static_cast<unsigned>(threshold * 2 + 1) * 255 / 2) / (255 * 16);
+}
+
+}  // namespace
+
+std::vector<std::uint16_t> packSixteenBits(const std::uint8_t* rgba, int width, int height, Texture2D::StorageFormat format,
+                                           int firstRow) {
+    std::vector<std::uint16_t> packed;
+    if (!rgba || width <= 0 || height <= 0 || format == Texture2D::StorageFormat::RGBA8888) return packed;
+    packed.resize(static_cast<std::size_t>(width) * height);
+    std::uint16_t* out = packed.data();
+    for (int y = 0; y < height; ++y) {
+        const int* thresholds = kDither[(y + firstRow) & 3];
+        for (int x = 0; x < width; ++x, rgba += 4) {
+            const int t = thresholds[x & 3];
+            unsigned r = rgba[0], g = rgba[1], b = rgba[2];
+            if (format == Texture2D::StorageFormat::RGB565) {
+                *out++ = static_cast<std::uint16_t>(ditherTo(r, 31, t) << 11 | ditherTo(g, 63, t) << 5 | ditherTo(b, 31, t));
+                continue;
+            }
+            const unsigned a = rgba[3];
+            if (a < 128) {
+                *out++ = 0;
+                continue;
+            }
+            if (a < 255) {
+                // Back to the full colour, since the texel becomes fully opaque.
+                r = std::min(255u, (r * 255 + a / 2) / a);
+                g = std::min(255u, (g * 255 + a / 2) / a);
+                b = std::min(255u, (b * 255 + a / 2) / a);
+            }
+            *out++ = static_cast<std::uint16_t>(ditherTo(r, 31, t) << 11 | ditherTo(g, 31, t) << 6 | ditherTo(b, 31, t) << 1 | 1u);
+        }
+    }
+    return packed;
+}
+
+void packImage(Image& image, PixelLayout layout) {
+    if (layout == PixelLayout::RGBA8888 || image.layout != PixelLayout::RGBA8888 || !image.isPremultiplied) return;
+    const std::vector<std::uint16_t> texels = packSixteenBits(image.rgba.data(), image.width, image.height, layout);
+    if (texels.empty()) return;
+    // The 8-bit pixels go before the packed ones are copied in, so both are never held at once
+    // beside a third copy.
+    std::vector<std::uint8_t>().swap(image.rgba);
+    image.rgba.resize(texels.size() * 2);
+    std::memcpy(image.rgba.data(), texels.data(), image.rgba.size());
+    image.layout = layout;
+}
+
 Texture2D* Texture2D::createWithRGBA(const std::uint8_t* rgba, int w, int h, bool premultiplied) {
     auto* texture = new (std::nothrow) Texture2D();
     if (texture && texture->initWithRGBA(rgba, w, h, premultiplied)) {
@@ -46,12 +103,15 @@ Texture2D* Texture2D::createWithRGBA(const std::uint8_t* rgba, int w, int h, boo
 }
 
 Texture2D* Texture2D::createWithImage(const Image& image) {
+    if (image.layout != PixelLayout::RGBA8888) return createWithImage(Image(image));
     if (image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) return nullptr;
     return createWithRGBA(image.rgba.data(), image.width, image.height, image.isPremultiplied);
 }
 
 Texture2D* Texture2D::createWithImage(Image&& image) {
-    if (image.rgba.empty() || image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4 ||
+    const std::size_t bytesPerPixel = image.layout == PixelLayout::RGBA8888 ? 4 : 2;
+    if (image.layout != PixelLayout::RGBA8888 && !image.isPremultiplied) return nullptr;
+    if (image.rgba.empty() || image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * bytesPerPixel ||
         !isAcceptedSize(image.width, image.height))
         return nullptr;
     auto* texture = new (std::nothrow) Texture2D();
@@ -60,6 +120,8 @@ Texture2D* Texture2D::createWithImage(Image&& image) {
     texture->height = image.height;
     texture->pixels = std::move(image.rgba);
     texture->opaque = image.isPremultiplied ? image.isOpaque : premultiplyAlpha(texture->pixels.data(), texture->pixels.size() / 4);
+    texture->storageFormat = image.layout;
+    texture->packed = image.layout != PixelLayout::RGBA8888;
     texture->generation++;
     texture->changedRows = {0, texture->height};
     texture->autorelease();
@@ -109,7 +171,7 @@ Size Texture2D::getContentSize() const {
 }
 
 void Texture2D::updateRegion(int x, int y, int w, int h, const std::uint8_t* rgba) {
-    if (!rgba || renderTarget || w <= 0 || h <= 0 || !restorePixels()) return;
+    if (!rgba || renderTarget || packed || w <= 0 || h <= 0 || !restorePixels()) return;
     keepsPixels = true;
     const int left = std::max(x, 0), top = std::max(y, 0);
     const int right = std::min(x + w, width), bottom = std::min(y + h, height);
@@ -140,7 +202,8 @@ void Texture2D::pixelsUploaded() const {
 bool Texture2D::restorePixels() const {
     if (renderTarget || !pixels.empty()) return true;
     if (sourceFile.empty()) return false;
-    std::optional<Image> image = decodeImage(FileUtils::getInstance().getDataFromFile(sourceFile), Alpha::PREMULTIPLIED);
+    std::optional<Image> image = decodeImage(FileUtils::getInstance().getDataFromFile(sourceFile), Alpha::PREMULTIPLIED, sourceRows,
+                                             packed ? storageFormat : PixelLayout::RGBA8888);
     if (!image || image->width != width || image->height != height) {
         std::fprintf(stderr, "texture: cannot read \"%s\" again\n", sourceFile.c_str());
         return false;

@@ -11,10 +11,10 @@ namespace eng {
 
 namespace {
 
-std::shared_ptr<Image> readAndDecode(const std::string& fullPath) {
+std::shared_ptr<Image> readAndDecode(const std::string& fullPath, const TextureCache::PictureRule& rule) {
     if (fullPath.empty()) return nullptr;
     const std::vector<std::uint8_t> bytes = FileUtils::getInstance().getDataFromFile(fullPath);
-    std::optional<Image> image = decodeImage(bytes, Alpha::PREMULTIPLIED);
+    std::optional<Image> image = decodeImage(bytes, Alpha::PREMULTIPLIED, rule.centredRows, rule.format);
     if (!image) return nullptr;
     return std::make_shared<Image>(std::move(*image));
 }
@@ -49,11 +49,24 @@ std::string TextureCache::keyFor(const std::string& path) const {
     return FileUtils::getInstance().fullPathForFilename(path);
 }
 
+void TextureCache::setPictureRule(const std::string& path, const PictureRule& rule) {
+    const std::string key = keyFor(path);
+    if (!key.empty()) rules[key] = rule;
+}
+
+TextureCache::PictureRule TextureCache::ruleFor(const std::string& key) const {
+    auto found = rules.find(key);
+    return found != rules.end() ? found->second : PictureRule{};
+}
+
 Texture2D* TextureCache::adopt(const std::string& key, std::shared_ptr<Image> image) {
     if (auto cached = textures.find(key); cached != textures.end()) return cached->second.get();
     Texture2D* texture = image ? Texture2D::createWithImage(std::move(*image)) : nullptr;
     if (!texture) return nullptr;
     texture->setSourceFile(key);
+    const PictureRule rule = ruleFor(key);
+    texture->setSourceRows(rule.centredRows);
+    texture->setStorageFormat(rule.format);
     textures[key] = texture;
     // Up to the GPU now, while nothing else is being drawn, rather than all at the first frame
     // that shows it; the copy in memory goes with the upload.
@@ -65,7 +78,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     if (Texture2D* cached = getTextureForKey(path)) return cached;
     const std::string key = keyFor(path);
     std::shared_ptr<Image> image;
-    if (!takeDecoded(key, image)) image = readAndDecode(key);
+    if (!takeDecoded(key, image)) image = readAndDecode(key, ruleFor(key));
     Texture2D* texture = adopt(key, std::move(image));
     if (!texture) reportUnreadable(path);
     return texture;
@@ -138,6 +151,25 @@ void TextureCache::addImageAsync(const std::string& path, LoadedCallback done) {
     auto [entry, isNew] = waiting.try_emplace(key);
     entry->second.push_back(std::move(done));
     if (!isNew) return;
+    asyncQueue.push_back(key);
+    startNextAsyncLoad();
+}
+
+std::size_t TextureCache::getDecodeCount() {
+    std::lock_guard lock(queueMutex);
+    return decodes.size();
+}
+
+void TextureCache::startNextAsyncLoad() {
+    if (isAsyncLoadUnderWay || asyncQueue.empty()) return;
+    const std::string key = asyncQueue.front();
+    asyncQueue.pop_front();
+    isAsyncLoadUnderWay = true;
+    if (textures.count(key)) {
+        // Cached meanwhile by a load of another kind.
+        MainThread::post([this, key] { finishLoad(key); });
+        return;
+    }
     startDecode(key);
     std::lock_guard lock(queueMutex);
     const std::shared_ptr<Decode>& decode = decodes[key];
@@ -152,8 +184,8 @@ void TextureCache::startDecode(const std::string& key) {
         std::lock_guard lock(queueMutex);
         if (!decodes.try_emplace(key, decode).second) return;
     }
-    runOnWorker([this, key, decode] {
-        std::shared_ptr<Image> image = readAndDecode(key);
+    runOnWorker([this, key, decode, rule = ruleFor(key)] {
+        std::shared_ptr<Image> image = readAndDecode(key, rule);
         std::lock_guard lock(queueMutex);
         if (stopping) return;
         decode->image = std::move(image);
@@ -209,6 +241,9 @@ void TextureCache::finishLoad(const std::string& key) {
     }
     RefPtr<Texture2D> texture(adopt(key, std::move(image)));
     if (!texture) reportUnreadable(key);
+    // Uploaded and let go of: the next picture may be decoded.
+    isAsyncLoadUnderWay = false;
+    startNextAsyncLoad();
     auto entry = waiting.find(key);
     if (entry == waiting.end()) return;
     std::vector<LoadedCallback> callbacks = std::move(entry->second);

@@ -63,8 +63,14 @@ void Director::replaceScene(Scene* scene) {
     nextScene = scene;
 }
 
+bool Director::isResting() const {
+    return restingInterval > animationInterval && runningScene && runningScene->getRestsWhenStill() && !nextScene &&
+           totalTime - lastInputTime >= restingAfter;
+}
+
 void Director::applyNextScene() {
     if (!nextScene) return;
+    lastInputTime = totalTime;
     RefPtr<Scene> incoming = nextScene;
     nextScene = nullptr;
     if (runningScene) {
@@ -109,10 +115,14 @@ void Director::setContentScaleFactor(float factor) {
     Texture2D::setContentScaleFactor(factor);  // textures size themselves in design units from it
 }
 
-void Director::setRenderer(std::unique_ptr<Renderer> backend) {
+void Director::setRenderer(std::unique_ptr<Renderer> backend) { exchangeRenderer(std::move(backend)); }
+
+std::unique_ptr<Renderer> Director::exchangeRenderer(std::unique_ptr<Renderer> backend) {
     Renderer::setActive(nullptr);
+    std::unique_ptr<Renderer> before = std::move(renderer);
     renderer = backend ? std::move(backend) : std::make_unique<NullRenderer>();
     Renderer::setActive(renderer.get());
+    return before;
 }
 
 namespace {
@@ -162,6 +172,7 @@ void Director::drawScene() {
 }
 
 void Director::dispatchTouch(EventTouch::Phase phase, int id, const Vec2& designPoint) {
+    lastInputTime = totalTime;
     auto it = touches.find(id);
     if (phase == EventTouch::Phase::BEGAN) {
         if (it != touches.end()) {
@@ -199,6 +210,7 @@ void Director::cancelAllTouches() {
 }
 
 void Director::dispatchKey(KeyCode key, bool pressed) {
+    lastInputTime = totalTime;
     EventKeyboard event(key, pressed);
     eventDispatcher.dispatchKeyboardEvent(&event);
 }
@@ -227,6 +239,7 @@ void Director::reset() {
     afterDraw = nullptr;
     setContentScaleFactor(1.0f);
     animationInterval = 1.0 / 60.0;
+    restingInterval = restingAfter = lastInputTime = 0;
     frameSize = Size(1080, 1920);
     setDesignResolutionSize(800, 1280, ResolutionPolicy::FIXED_WIDTH);
 }

@@ -88,7 +88,9 @@ int runDesktop(const WindowConfig& config, RunReport* report) {
         if (!window->pollEvents()) break;
         const double interval = std::max(director->getAnimationInterval(), 1e-3);
         double dt = std::min(secondsBetween(last, frameStart), kMaxFrameSeconds);
+        // A fixed step (screenshots, recordings) keeps the full pace, so its frames fall where they always did.
         if (config.usesFixedTimeStep) dt = interval;
+        const double pace = config.usesFixedTimeStep ? interval : std::max(director->getPacingInterval(), 1e-3);
         last = frameStart;
 
         const bool drawsFrame = director->isAnimating();
@@ -122,7 +124,7 @@ int runDesktop(const WindowConfig& config, RunReport* report) {
             std::this_thread::sleep_for(kBackgroundIdle);
         } else if (!config.usesFixedTimeStep) {
             // Without a blocking swap (no vsync, a virtual display) the loop keeps the pace itself.
-            std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval)));
+            std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(pace)));
         }
     }
     return failed ? 1 : 0;

@@ -321,6 +321,75 @@ TEST_F(GLRendererTest, ASceneOfSpritesFromOneTextureIsOneDrawCall) {
     director->setRenderer(nullptr);
 }
 
+// Quads of a texture drawn after another texture join the earlier batch of their own texture
+// when they overlap nothing drawn in between, and the picture is the one of the drawing order;
+// a quad that does overlap waits for a batch of its own, so it still lands on top.
+TEST_F(GLRendererTest, QuadsJoinAnEarlierBatchOfTheirTextureOnlyPastWhatTheyDoNotOverlap) {
+    RefPtr<Texture2D> sheet = texture(1, 1, {255, 255, 255, 255});
+    RefPtr<Texture2D> page = texture(1, 1, {255, 255, 255, 255});
+    struct Case {
+        const char* what;
+        Rect lastQuad;
+        std::size_t drawCalls;
+    };
+    const Case cases[] = {
+        {"beside the quad of the other texture", Rect(40, 0, 16, 16), 2},
+        {"on top of it", Rect(8, 8, 16, 16), 3},
+    };
+    for (const Case& c : cases) {
+        begin();
+        fill(Rect(0, 40, 16, 16), kRed, sheet.get());
+        fill(Rect(0, 0, 16, 16), kGreen, page.get());
+        fill(c.lastQuad, kBlue, sheet.get());
+        finish();
+        EXPECT_EQ(r->getLastFrameStats().drawCalls, c.drawCalls) << c.what;
+        EXPECT_COLOR_NEAR(at(4, 44), kRed);
+        EXPECT_COLOR_NEAR(at(4, 4), kGreen) << c.what;
+        EXPECT_COLOR_NEAR(at(static_cast<int>(c.lastQuad.getMaxX()) - 2, static_cast<int>(c.lastQuad.getMaxY()) - 2), kBlue) << c.what;
+        EXPECT_COLOR_NEAR(at(static_cast<int>(c.lastQuad.getMinX()) + 2, static_cast<int>(c.lastQuad.getMinY()) + 2), kBlue) << c.what;
+    }
+}
+
+// Pictures kept in 16 bits a texel draw within a step of their 8-bit colours, dithered so that a
+// shade between two steps comes out right on average, and count as half the bytes on the GPU.
+TEST_F(GLRendererTest, SixteenBitPicturesLookTheSameAndTakeHalfTheMemory) {
+    std::vector<std::uint8_t> shades;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const auto v = static_cast<std::uint8_t>(x * 4 + 1);
+            shades.insert(shades.end(), {v, static_cast<std::uint8_t>(255 - v), 100, 255});
+        }
+    std::vector<std::uint8_t> cornered = shades;
+    for (int i = 0; i < 4; ++i) cornered[i * 4 + 3] = 0;  // a cut-out corner
+    for (auto format : {Texture2D::StorageFormat::RGB565, Texture2D::StorageFormat::RGBA5551}) {
+        RefPtr<Texture2D> full = texture(kSide, kSide, format == Texture2D::StorageFormat::RGB565 ? shades : cornered);
+        RefPtr<Texture2D> packed = texture(kSide, kSide, format == Texture2D::StorageFormat::RGB565 ? shades : cornered);
+        packed->setStorageFormat(format);
+        begin();
+        fill(Rect(0, 0, kSide, kSide), kWhite, full.get());
+        finish();
+        const std::vector<std::uint8_t> reference = pixels;
+        const std::size_t bytesBefore = r->getLastFrameStats().textureBytes;
+        begin();
+        fill(Rect(0, 0, kSide, kSide), kWhite, packed.get());
+        finish();
+        EXPECT_EQ(r->getLastFrameStats().textureBytes - bytesBefore, static_cast<std::size_t>(kSide) * kSide * 2);
+        long long sum = 0, referenceSum = 0;
+        int worst = 0;
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+            if (reference[i] == 0 && reference[i + 1] == 0) continue;  // the corner
+            for (std::size_t c = 0; c < 3; ++c) {
+                worst = std::max(worst, std::abs(pixels[i + c] - reference[i + c]));
+                sum += pixels[i + c];
+                referenceSum += reference[i + c];
+            }
+        }
+        EXPECT_LE(worst, 9) << "within a step of five bits";
+        EXPECT_NEAR(static_cast<double>(sum) / referenceSum, 1.0, 0.005) << "the dither keeps the shades right on average";
+        EXPECT_COLOR_NEAR(at(0, kSide - 1), format == Texture2D::StorageFormat::RGBA5551 ? kBlack : Color4B(1, 254, 100, 255));
+    }
+}
+
 // What a later opaque quad over the whole frame covers is left out, and only that: the picture
 // is the same as if everything had been drawn. A translucent cover, one short of an edge, one
 // with a transparent texel, one under a scissor or with an additive blend hides nothing.

@@ -1,7 +1,9 @@
 #pragma once
 // A TrueType font at one pixel size: shaping for advances and kerning, and a glyph atlas that
 // grows as new letters are first drawn. Labels of the same font and size share one atlas, and the
-// atlases of one font file share one copy of the file and one open face.
+// atlases of one font file share one copy of the file and one open face. The pictures of the
+// glyphs of every atlas, whatever its font and size, go onto the same pages, so that labels of
+// different fonts draw from one texture and batch together.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -53,9 +55,10 @@ public:
     std::vector<ShapedGlyph> shape(const std::u32string& line);
     /// The picture of `glyphIndex`, rasterised into a page the first time it is asked for.
     const AtlasGlyph& getGlyph(unsigned glyphIndex);
-    /// The texture of page `index` (a page may be replaced by a larger one as it grows).
+    /// The texture of page `index` (a page may be replaced by a larger one as it grows). Pages are
+    /// shared by all atlases: a page of one holds glyphs of the others too.
     Texture2D* getPage(int index) const;
-    /// Number of page textures so far.
+    /// Number of page textures so far, of all atlases.
     int getPageCount() const;
 
     /// Pixels per em of the rasterised glyphs.
@@ -65,7 +68,7 @@ public:
     /// Height above the baseline, in pixels.
     float getAscender() const { return ascender; }
 
-    /// Largest side of a page before the atlas opens another one.
+    /// Largest side of a page before another one is opened.
     static constexpr int kMaxPageSide = 1024;
     /// Side of a new page.
     static constexpr int kFirstPageSide = 256;
@@ -74,23 +77,9 @@ public:
     bool init(const std::string& fullPath, int pixelSize);
 
 private:
-    struct Shelf {
-        int top, height, nextX;
-    };
-    struct Page {
-        RefPtr<Texture2D> texture;
-        int side = 0;
-        std::vector<Shelf> shelves;
-    };
     struct Font;
 
-    bool place(int width, int height, int& page, int& x, int& y);
-    bool placeOnPage(Page& target, int width, int height, int& x, int& y);
-    void grow(Page& target);
-    void addPage();
-
     std::unique_ptr<Font> font;
-    std::vector<Page> pages;
     std::unordered_map<unsigned, AtlasGlyph> glyphs;
     int pixelSize = 0;
     float lineHeight = 0, ascender = 0;

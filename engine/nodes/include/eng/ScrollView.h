@@ -3,7 +3,8 @@
 // with inertia, bouncing back when pulled past an end, clipped to the view by a scissor box and
 // with a thin scroll bar that fades when the list rests.
 //
-// Children added to the view go into the inner container. The container's position is its
+// Children added to the view go into the inner container, which draws only those of them that can
+// show in the view (the rows of a list are its direct children). The container's position is its
 // lower-left corner in the view; it rests between "top" (its top edge on the view's top edge)
 // and "bottom" (its bottom edge on the view's bottom edge).
 //
@@ -111,6 +112,7 @@ public:
     ScrollView() = default;
 
 private:
+    class Container;
     struct Sample {
         double time;
         float y;
@@ -125,7 +127,7 @@ private:
     void drawScrollBar(Renderer& renderer, const AffineTransform& toWorld) const;
     void showScrollBar() { scrollBarIdle = 0; }
 
-    RefPtr<Node> container;
+    RefPtr<Node> container;  // a Container
     RefPtr<EventListenerTouchOneByOne> listener;
     bool touchEnabled = true;
     bool bounceEnabled = false;

@@ -13,11 +13,23 @@ namespace eng {
 /// as the renderer draws it.
 enum class Alpha { STRAIGHT, PREMULTIPLIED };
 
-/// A decoded picture: RGBA bytes, top row first.
+/// How the bytes of a picture hold its pixels: 8 bits a channel, or 16 bits a pixel for pictures
+/// that look the same with fewer (see packSixteenBits).
+enum class PixelLayout {
+    RGBA8888,
+    /// No alpha: for opaque pictures.
+    RGB565,
+    /// One bit of alpha: for pictures that are opaque but for cut-out corners.
+    RGBA5551,
+};
+
+/// A decoded picture: RGBA bytes, top row first (or 16-bit pixels once packed, see packImage).
 struct Image {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;
+    /// How `rgba` holds the pixels.
+    PixelLayout layout = PixelLayout::RGBA8888;
     /// Whether the colour is multiplied by the alpha already.
     bool isPremultiplied = false;
     /// Whether every pixel is fully opaque.
@@ -33,9 +45,17 @@ public:
     /// The picture in the bytes, or nothing when they are damaged, truncated or too large
     /// (a side over Texture2D::kMaxSide). With Alpha::PREMULTIPLIED each row is premultiplied as
     /// soon as it is decoded, while it is still in the cache, rather than in a pass of its own.
-    std::optional<Image> decode(const std::uint8_t* data, std::size_t size, Alpha alpha = Alpha::STRAIGHT) const {
-        return decodeAs(data, size, alpha);
+    /// With `keptRows` (more than 0), only the band of that many rows across the middle is kept,
+    /// as keepCentredRows cuts it, and the rest is never held in memory.
+    std::optional<Image> decode(const std::uint8_t* data, std::size_t size, Alpha alpha = Alpha::STRAIGHT, int keptRows = 0) const;
+    /// The rows from `top` on, `rows` of them (clipped to the picture; all of them when `rows` is
+    /// 0), decoded as decode does. A lossy picture's first row but for the picture's own first
+    /// may come out a little off, since its colour is filled in without the row above.
+    std::optional<Image> decodeRows(const std::uint8_t* data, std::size_t size, Alpha alpha, int top, int rows) const {
+        return decodeAs(data, size, alpha, top, rows);
     }
+    /// The picture's width and height as the file states them; false when it cannot say.
+    virtual bool readSize(const std::uint8_t* data, std::size_t size, int& width, int& height) const = 0;
 
     /// PNG through libspng.
     static const ImageDecoder& png();
@@ -44,15 +64,31 @@ public:
 
 protected:
     /// What decode does, for each format.
-    virtual std::optional<Image> decodeAs(const std::uint8_t* data, std::size_t size, Alpha alpha) const = 0;
+    virtual std::optional<Image> decodeAs(const std::uint8_t* data, std::size_t size, Alpha alpha, int top, int rows) const = 0;
 };
 
 /// Decodes bytes of any known format, picked by their first bytes; nothing when no decoder
 /// recognises them or the file is damaged. Safe from any thread.
-std::optional<Image> decodeImage(const std::uint8_t* data, std::size_t size, Alpha alpha = Alpha::STRAIGHT);
-inline std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes, Alpha alpha = Alpha::STRAIGHT) {
-    return decodeImage(bytes.data(), bytes.size(), alpha);
+/// With `keptRows`, only that band across the middle is kept (see ImageDecoder::decode); with a
+/// 16-bit `layout` (premultiplied pixels only), the picture comes packed (see packImage), decoded
+/// a strip at a time so that its 8-bit pixels are never held whole.
+std::optional<Image> decodeImage(const std::uint8_t* data, std::size_t size, Alpha alpha = Alpha::STRAIGHT, int keptRows = 0,
+                                 PixelLayout layout = PixelLayout::RGBA8888);
+inline std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes, Alpha alpha = Alpha::STRAIGHT, int keptRows = 0,
+                                        PixelLayout layout = PixelLayout::RGBA8888) {
+    return decodeImage(bytes.data(), bytes.size(), alpha, keptRows, layout);
 }
+
+/// Keeps only the `rows` rows of the middle of `image` (all of them when it has no more), for
+/// pictures of which a screen shows only a band: a background taller than the screen. The band
+/// starts on an even row (where a WebP decoder can start it).
+void keepCentredRows(Image& image, int rows);
+/// The first row of that band in a picture `height` rows high.
+int centredBandTop(int height, int rows);
+
+/// Packs a premultiplied picture into 16-bit pixels of `layout` in place (see packSixteenBits),
+/// giving back the memory it no longer needs; nothing happens for RGBA8888 or a packed picture.
+void packImage(Image& image, PixelLayout layout);
 
 /// Readies freshly decoded rows of `pixelCount` straight-alpha pixels as `alpha` asks (premultiplied
 /// in place, or left alone); false when any of them is not fully opaque. Decoders call it row by row.

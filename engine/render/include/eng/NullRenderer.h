@@ -4,6 +4,7 @@
 // a record, a waiting capture, or a test that reads the counts.
 #include <vector>
 
+#include "eng/BatchPlanner.h"
 #include "eng/Renderer.h"
 
 namespace eng {
@@ -51,7 +52,11 @@ public:
     int getRenderTargetDepth() const { return static_cast<int>(targets.size()); }
 
 private:
-    void countBatch(const Texture2D* texture, BlendFunc blend);
+    void countBatch(const Texture2D* texture, BlendFunc blend, bool isIndexed, std::size_t vertexCount, const Rect& area);
+    // Counts the batches planned so far as drawn (a change of clip, scissor or target ends them).
+    void closeBatches();
+    // What a batch of the GL backend holds at most.
+    static constexpr std::size_t kMaxVerticesPerBatch = 65536;
     RenderStats stats, lastStats;
     std::vector<Record> records, lastRecords;
     std::vector<Rect> scissors;
@@ -60,9 +65,7 @@ private:
     bool counting = false;
     bool maskMode = false;
     int clipDepth = 0;
-    const Texture2D* batchTexture = nullptr;
-    BlendFunc batchBlend{0, 0};
-    bool batchOpen = false;
+    BatchPlanner planner;
 };
 
 }  // namespace eng

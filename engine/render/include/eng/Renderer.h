@@ -62,6 +62,9 @@ struct RenderStats {
     std::size_t hiddenQuads = 0;
     /// Quads (of those counted above) left out because they were fully transparent.
     std::size_t transparentQuads = 0;
+    /// Bytes of all the textures the GPU holds for the renderer at the end of the frame (0 for a
+    /// backend without a GPU).
+    std::size_t textureBytes = 0;
 };
 
 /// The drawing backend: OpenGL in a window, or null when headless.

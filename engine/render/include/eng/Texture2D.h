@@ -11,15 +11,18 @@
 #include <vector>
 
 #include "eng/Geometry.h"
+#include "eng/Image.h"
 #include "eng/Ref.h"
 
 namespace eng {
 
-struct Image;
-
 /// A texture. Pixels are kept premultiplied; the drawing backend uploads them when first needed.
 class Texture2D : public Ref {
 public:
+    /// How the GPU holds the pixels: 8 bits a channel, or 16 bits a texel for pictures that look
+    /// the same with fewer (dithered as they are packed, so that smooth shades do not band).
+    using StorageFormat = PixelLayout;
+
     /// The widest and tallest texture accepted (what every phone GPU the game targets can hold).
     static constexpr int kMaxSide = 8192;
 
@@ -29,7 +32,8 @@ public:
     /// A texture from a decoded image (copied, premultiplied unless it is already); null when
     /// the image is empty.
     static Texture2D* createWithImage(const Image& image);
-    /// A texture that takes over the decoded image's pixels without copying them.
+    /// A texture that takes over the decoded image's pixels without copying them; a packed image
+    /// gives a texture of its storage format that holds its pixels packed.
     static Texture2D* createWithImage(Image&& image);
     /// A texture that the renderer draws into (a render texture); its pixels live only on the GPU and
     /// start transparent. Its rows are kept top row first like every other texture's.
@@ -50,14 +54,28 @@ public:
     /// Replaces a rectangle of pixels (straight alpha, `w` pixels a row), for glyph atlases that grow
     /// while in use; the part outside the texture is ignored. The texture keeps its pixels from then on.
     void updateRegion(int x, int y, int w, int h, const std::uint8_t* rgba);
-    /// The premultiplied pixels, top row first (empty once dropped after the upload).
+    /// The premultiplied pixels, top row first (empty once dropped after the upload): RGBA bytes,
+    /// or 16-bit texels of the storage format when isPacked.
     const std::vector<std::uint8_t>& getPixels() const { return pixels; }
+    /// Whether the pixels in memory are packed in the storage format already (pictures packed
+    /// as they were decoded, so that the 8-bit picture is never held beside the GPU's copy).
+    bool isPacked() const { return packed; }
     /// Whether no texel is at all transparent (a quad of it at full opacity hides what is below).
     bool isOpaque() const { return opaque; }
 
     /// The file the pixels came from, so that they can be read again after they were dropped.
     void setSourceFile(const std::string& fullPath) { sourceFile = fullPath; }
     const std::string& getSourceFile() const { return sourceFile; }
+    /// The band of the file's rows the texture holds, centred on the picture's middle (0: all of
+    /// them), so that reading it again cuts it the same way.
+    void setSourceRows(int rows) { sourceRows = rows; }
+    int getSourceRows() const { return sourceRows; }
+
+    /// How the GPU is to hold the pixels (RGBA8888 unless set); set it before the first upload.
+    void setStorageFormat(StorageFormat value) { storageFormat = value; }
+    StorageFormat getStorageFormat() const { return storageFormat; }
+    /// Bytes a texel takes on the GPU in `format`.
+    static int bytesPerTexel(StorageFormat format) { return format == StorageFormat::RGBA8888 ? 4 : 2; }
     /// Keeps the pixels in memory after the upload (pictures that change while in use).
     void setKeepsPixels(bool value) { keepsPixels = value; }
     /// Whether the pixels stay in memory after the upload: they do unless they can be read again
@@ -101,7 +119,10 @@ private:
     bool renderTarget = false;
     bool opaque = false;
     bool keepsPixels = false;
+    bool packed = false;
+    StorageFormat storageFormat = StorageFormat::RGBA8888;
     std::string sourceFile;
+    int sourceRows = 0;
     // Dropped and read back while the texture itself stays the same picture.
     mutable std::vector<std::uint8_t> pixels;
     unsigned generation = 0;
@@ -112,5 +133,14 @@ private:
 /// Turns straight-alpha RGBA bytes into premultiplied ones, in place; true when every pixel was
 /// fully opaque (and so nothing changed).
 bool premultiplyAlpha(std::uint8_t* rgba, std::size_t pixelCount);
+
+/// Packs premultiplied RGBA rows (top row first) into 16-bit texels of `format` (RGB565 or
+/// RGBA5551, as GL's UNSIGNED_SHORT_5_6_5 and _5_5_5_1 lay them out), with an ordered dither so
+/// that smooth shades keep their look instead of breaking into bands. With one bit of alpha, a
+/// texel is kept where the pixel is at least half opaque, at its full colour. Empty for RGBA8888.
+/// `firstRow` is the row of the whole picture the rows start at, so that strips packed one by one
+/// dither as the whole would.
+std::vector<std::uint16_t> packSixteenBits(const std::uint8_t* rgba, int width, int height, Texture2D::StorageFormat format,
+                                           int firstRow = 0);
 
 }  // namespace eng

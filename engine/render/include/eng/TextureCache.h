@@ -7,6 +7,10 @@
 // the renderer the director draws with, so that it reaches the GPU as soon as it is there, and
 // then to the callback, on the main thread when MainThread::drainCompletions runs (once a frame,
 // inside the director's main loop). Once on the GPU, the texture lets go of its copy in memory.
+// Asynchronous loads go one after another: a file is decoded once the one before it has been
+// made into a texture and uploaded, so that no more than one decoded picture waits in memory at a
+// time (pictures are large, and a phone's memory is short). Loads that the caller waits for
+// (addImages, prefetch) decode side by side instead, since waiting costs more there than memory.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -31,6 +35,17 @@ public:
     using LoadedCallback = std::function<void(Texture2D* texture)>;
     /// The most files decoded at once.
     static constexpr unsigned kMaxWorkers = 4;
+
+    /// How the picture of one file is kept: for pictures of which the screens show only a band,
+    /// or that look the same in fewer bits. Set before the file is loaded.
+    struct PictureRule {
+        /// How many rows are kept, a band across the middle of the picture (0: all of them).
+        int centredRows = 0;
+        /// How the GPU holds the pixels.
+        Texture2D::StorageFormat format = Texture2D::StorageFormat::RGBA8888;
+    };
+    /// Keeps the picture of `path` by `rule` whenever it is loaded from now on.
+    void setPictureRule(const std::string& path, const PictureRule& rule);
 
     /// The one cache, made on first use.
     static TextureCache* getInstance();
@@ -70,6 +85,9 @@ public:
     std::size_t getTextureCount() const { return textures.size(); }
     /// Number of asynchronous loads not yet handed to their callbacks.
     std::size_t getPendingLoadCount() const { return waiting.size(); }
+    /// Number of files being decoded, or decoded and not yet made into textures: the decoded
+    /// pictures held in memory besides the textures.
+    std::size_t getDecodeCount();
 
 private:
     // A file being decoded on a worker, or decoded and not yet made into a texture.
@@ -82,6 +100,9 @@ private:
 
     TextureCache() = default;
     std::string keyFor(const std::string& path) const;
+    PictureRule ruleFor(const std::string& key) const;
+    // Starts the next queued asynchronous load unless one is under way (main thread).
+    void startNextAsyncLoad();
     void runOnWorker(std::function<void()> job);
     void workerLoop();
     // Starts decoding `key` on a worker unless it is being decoded already (main thread).
@@ -95,6 +116,10 @@ private:
     std::unordered_map<std::string, RefPtr<Texture2D>> textures;
     // Callbacks of the loads under way, by full path (main thread only).
     std::unordered_map<std::string, std::vector<LoadedCallback>> waiting;
+    // Asynchronous loads not started yet, in order, and whether one is under way (main thread only).
+    std::deque<std::string> asyncQueue;
+    bool isAsyncLoadUnderWay = false;
+    std::unordered_map<std::string, PictureRule> rules;
 
     // Shared with the worker threads.
     std::mutex queueMutex;

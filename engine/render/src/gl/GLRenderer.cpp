@@ -4,11 +4,13 @@
 #include <GLES2/gl2ext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <thread>
 
+#include "eng/BatchPlanner.h"
 #include "eng/MainThread.h"
 #include "eng/Texture2D.h"
 
@@ -71,6 +73,8 @@ void main() {
 // the names are no longer its to delete.
 struct Owner {
     std::thread::id thread;
+    // Bytes of the textures the GPU holds for the renderer now.
+    std::atomic<std::size_t> textureBytes{0};
 };
 
 void deleteNames(GLuint texture, GLuint framebuffer, GLuint stencil) {
@@ -88,10 +92,18 @@ struct GLTexture : Texture2D::BackendData {
     unsigned generation = 0;
     bool hasStencil = false;
     bool wasDrawn = false;
+    std::size_t bytes = 0;
+
+    // Notes the size of the storage the GPU now holds for the texture.
+    void holds(std::size_t newBytes) {
+        if (std::shared_ptr<Owner> alive = owner.lock()) alive->textureBytes += newBytes - bytes;
+        bytes = newBytes;
+    }
 
     ~GLTexture() override {
         std::shared_ptr<Owner> alive = owner.lock();
         if (!alive) return;
+        alive->textureBytes -= bytes;
         if (std::this_thread::get_id() == alive->thread) {
             deleteNames(name, framebuffer, stencil);
             return;
@@ -108,12 +120,15 @@ struct Batch {
     const Texture2D* texture;
     BlendFunc blend;
     bool isIndexed;  // triangles with their own indices, else quads on the shared index buffer
-    std::size_t firstVertex;
+    std::size_t firstVertex;  // where it starts in the buffer sent to the GPU (set when it is sent)
     std::size_t vertexCount;
     std::size_t firstIndex;
     std::size_t indexCount;
     // Every quad of it is opaque and replaces what is below: it is drawn without blending.
     bool isOpaque;
+    // Its vertices in the order they arrived: (first, count) spans of the collected vertices,
+    // more than one when later geometry joined it past other batches.
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
 };
 
 // Whether every corner of the quads is at full opacity.
@@ -225,6 +240,10 @@ struct GLRenderer::Impl {
     std::vector<Vertex> vertices;
     std::vector<std::uint16_t> indices;
     std::vector<Batch> batches;
+    BatchPlanner planner;
+    // Whether a batch was joined past others since the last flush, so its vertices must be gathered.
+    bool isReordered = false;
+    std::vector<Vertex> gathered;
     std::vector<Target> targets;
 
     RenderStats stats, lastStats;
@@ -289,11 +308,26 @@ struct GLRenderer::Impl {
         texture->restorePixels();
         const std::uint8_t* pixels = texture->getPixels().empty() ? nullptr : texture->getPixels().data();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        if (isNew || data->width != texture->getPixelsWide() || data->height != texture->getPixelsHigh() || band.count == 0 || !pixels) {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->getPixelsWide(), texture->getPixelsHigh(), 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, pixels);
-            data->width = texture->getPixelsWide();
-            data->height = texture->getPixelsHigh();
+        const Texture2D::StorageFormat format = texture->getStorageFormat();
+        const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+        if (format != Texture2D::StorageFormat::RGBA8888 && pixels) {
+            // Sent whole (the pictures kept in 16 bits do not change while in use), packed now
+            // unless they arrived packed.
+            std::vector<std::uint16_t> packed;
+            if (!texture->isPacked()) packed = packSixteenBits(pixels, w, h, format);
+            const bool hasAlpha = format == Texture2D::StorageFormat::RGBA5551;
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+            glTexImage2D(GL_TEXTURE_2D, 0, hasAlpha ? GL_RGBA : GL_RGB, w, h, 0, hasAlpha ? GL_RGBA : GL_RGB,
+                         hasAlpha ? GL_UNSIGNED_SHORT_5_5_5_1 : GL_UNSIGNED_SHORT_5_6_5,
+                         texture->isPacked() ? static_cast<const void*>(pixels) : packed.data());
+            data->width = w;
+            data->height = h;
+            data->holds(static_cast<std::size_t>(w) * h * 2);
+        } else if (isNew || data->width != w || data->height != h || band.count == 0 || !pixels) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+            data->width = w;
+            data->height = h;
+            data->holds(static_cast<std::size_t>(w) * h * 4);
         } else {
             // Whole rows, so that ES 2 needs no row-length unpacking.
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, band.first, data->width, band.count, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -309,6 +343,8 @@ struct GLRenderer::Impl {
         data.width = texture->getPixelsWide();
         data.height = texture->getPixelsHigh();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, data.width, data.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // Colour and the stencil beside it.
+        data.holds(static_cast<std::size_t>(data.width) * data.height * 5);
         if (!data.framebuffer) glGenFramebuffers(1, &data.framebuffer);
         if (!data.stencil) glGenRenderbuffers(1, &data.stencil);
         glBindFramebuffer(GL_FRAMEBUFFER, data.framebuffer);
@@ -494,8 +530,22 @@ struct GLRenderer::Impl {
         else
             useProgram(plain, 0);
 
+        const std::vector<Vertex>* sent = &vertices;
+        if (isReordered) {
+            // Each batch's vertices side by side, as its draw call reads them.
+            gathered.clear();
+            for (Batch& batch : batches) {
+                batch.firstVertex = gathered.size();
+                for (const auto& [first, count] : batch.spans)
+                    gathered.insert(gathered.end(), vertices.begin() + static_cast<std::ptrdiff_t>(first),
+                                    vertices.begin() + static_cast<std::ptrdiff_t>(first + count));
+            }
+            sent = &gathered;
+        } else {
+            for (Batch& batch : batches) batch.firstVertex = batch.spans.empty() ? 0 : batch.spans.front().first;
+        }
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sent->size() * sizeof(Vertex)), sent->data(), GL_STREAM_DRAW);
         if (!indices.empty()) {
             bindIndexBuffer(triangleIndexBuffer);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
@@ -523,9 +573,15 @@ struct GLRenderer::Impl {
             }
             stats.drawCalls++;
         }
+        dropBatches();
+    }
+
+    void dropBatches() {
         vertices.clear();
         indices.clear();
         batches.clear();
+        planner.clear();
+        isReordered = false;
         queuedQuads = 0;
     }
 
@@ -539,28 +595,34 @@ struct GLRenderer::Impl {
         for (std::size_t i = count; i-- > 0;) {
             if (!hidesEverythingBelow(texture, quads[i], blend, t.world)) continue;
             stats.hiddenQuads += queuedQuads + i;
-            vertices.clear();
-            indices.clear();
-            batches.clear();
-            queuedQuads = 0;
+            dropBatches();
             return i;
         }
         return 0;
     }
 
-    // The batch new geometry of this state joins, opened when the last one differs or is full;
-    // it stays opaque only while all it holds is.
-    Batch& batchFor(const Texture2D* texture, BlendFunc blend, bool isIndexed, std::size_t vertexCount, bool isOpaque) {
-        if (!batches.empty()) {
-            Batch& last = batches.back();
-            if (last.texture == texture && last.blend == blend && last.isIndexed == isIndexed &&
-                last.vertexCount + vertexCount <= kMaxVerticesPerBatch) {
-                last.isOpaque = last.isOpaque && isOpaque;
-                return last;
-            }
+    // The batch new geometry of this state joins (see BatchPlanner); it stays opaque only while
+    // all it holds is. The caller then adds the vertices with addVertices.
+    Batch& batchFor(const Texture2D* texture, BlendFunc blend, bool isIndexed, std::size_t vertexCount, bool isOpaque,
+                    const Rect& area) {
+        const std::size_t index = planner.place(texture, blend, isIndexed, vertexCount, area, !isDrawingMask(), kMaxVerticesPerBatch);
+        if (index == batches.size()) {
+            batches.push_back({texture, blend, isIndexed, 0, 0, indices.size(), 0, isOpaque, {}});
+            return batches.back();
         }
-        batches.push_back({texture, blend, isIndexed, vertices.size(), 0, indices.size(), 0, isOpaque});
-        return batches.back();
+        if (index + 1 != batches.size()) isReordered = true;
+        Batch& batch = batches[index];
+        batch.isOpaque = batch.isOpaque && isOpaque;
+        return batch;
+    }
+
+    void addVertices(Batch& batch, const Vertex* first, std::size_t count) {
+        if (!batch.spans.empty() && batch.spans.back().first + batch.spans.back().second == vertices.size())
+            batch.spans.back().second += count;
+        else
+            batch.spans.emplace_back(vertices.size(), count);
+        vertices.insert(vertices.end(), first, first + count);
+        batch.vertexCount += count;
     }
 
     bool isDropping() const {
@@ -579,7 +641,8 @@ std::unique_ptr<GLRenderer> GLRenderer::create(std::string* error) {
         if (error) *error = reason;
         return nullptr;
     }
-    impl->owner = std::make_shared<Owner>(Owner{std::this_thread::get_id()});
+    impl->owner = std::make_shared<Owner>();
+    impl->owner->thread = std::this_thread::get_id();
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &impl->defaultFramebuffer);
     glGetIntegerv(GL_STENCIL_BITS, &impl->defaultStencilBits);
     impl->defaultStencilBits = std::min(impl->defaultStencilBits, kMaxStencilBits);
@@ -617,11 +680,8 @@ GLRenderer::~GLRenderer() {
 
 void GLRenderer::beginFrame(Size pixels, const Rect& visibleWorld, Color4F clear) {
     Impl& s = *impl;
-    s.batches.clear();
-    s.vertices.clear();
-    s.indices.clear();
+    s.dropBatches();
     s.stats = {};
-    s.queuedQuads = 0;
     s.framePixelsWide = std::max(1, static_cast<int>(std::lround(pixels.width)));
     s.framePixelsHigh = std::max(1, static_cast<int>(std::lround(pixels.height)));
     s.targets.clear();
@@ -656,6 +716,7 @@ void GLRenderer::endFrame() {
     s.targets.back().clips.clear();
     s.targets.back().scissors.clear();
     s.applyTarget();
+    s.stats.textureBytes = s.owner->textureBytes;
     s.lastStats = s.stats;
     s.isInFrame = false;
     s.hasFinishedFrame = true;
@@ -686,12 +747,16 @@ void GLRenderer::drawQuads(const Texture2D* texture, const Quad* quads, std::siz
         std::size_t run = static_cast<std::size_t>(runEnd - quads);
         s.queuedQuads += run;
         while (run > 0) {
-            Batch& batch = s.batchFor(texture, blend, false, 4, isOpaque);
-            const std::size_t room = (kMaxVerticesPerBatch - batch.vertexCount) / 4;
-            const std::size_t taken = std::min(room, run);
-            const auto* first = reinterpret_cast<const Vertex*>(quads);
-            s.vertices.insert(s.vertices.end(), first, first + taken * 4);
-            batch.vertexCount += taken * 4;
+            // What fits in a batch: the room left in the last one when this joins it.
+            std::size_t taken = std::min(run, kMaxQuadsPerBatch);
+            if (!s.batches.empty()) {
+                const Batch& last = s.batches.back();
+                if (last.texture == texture && last.blend == blend && !last.isIndexed)
+                    taken = std::min(run, (kMaxVerticesPerBatch - last.vertexCount) / 4);
+                if (taken == 0) taken = std::min(run, kMaxQuadsPerBatch);
+            }
+            Batch& batch = s.batchFor(texture, blend, false, taken * 4, isOpaque, BatchPlanner::areaOf(quads, taken));
+            s.addVertices(batch, reinterpret_cast<const Vertex*>(quads), taken * 4);
             quads += taken;
             run -= taken;
         }
@@ -706,11 +771,10 @@ void GLRenderer::drawTriangles(const Texture2D* texture, const Vertex* vertices,
     for (std::size_t i = 0; i < indexCount; ++i)
         if (indices[i] >= vertexCount) return;  // a broken mesh is dropped whole rather than drawn wrong
     if (!texture) texture = s.white.get();
-    Batch& batch = s.batchFor(texture, blend, true, vertexCount, false);
+    Batch& batch = s.batchFor(texture, blend, true, vertexCount, false, BatchPlanner::areaOf(vertices, vertexCount));
     const auto base = static_cast<std::uint16_t>(batch.vertexCount);
-    s.vertices.insert(s.vertices.end(), vertices, vertices + vertexCount);
+    s.addVertices(batch, vertices, vertexCount);
     for (std::size_t i = 0; i < indexCount; ++i) s.indices.push_back(static_cast<std::uint16_t>(base + indices[i]));
-    batch.vertexCount += vertexCount;
     batch.indexCount += indexCount;
     s.stats.triangles += indexCount / 3;
 }

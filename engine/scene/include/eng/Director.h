@@ -59,6 +59,20 @@ public:
     /// The time between frames the platform aims for.
     void setAnimationInterval(double seconds) { animationInterval = seconds; }
     double getAnimationInterval() const { return animationInterval; }
+    /// The interval between frames while the running scene rests: it allows it, and no touch or
+    /// key has come for `afterSeconds` of game time. A screen redrawn only for swaying leaves
+    /// then costs a phone's GPU and battery a fraction; the first touch brings the full pace back.
+    /// An interval no longer than the animation interval keeps the full pace always.
+    void setRestingInterval(double seconds, double afterSeconds) {
+        restingInterval = seconds;
+        restingAfter = afterSeconds;
+    }
+    double getRestingInterval() const { return restingInterval; }
+    /// Whether the running scene rests now.
+    bool isResting() const;
+    /// The interval the platform paces frames at now: the resting one while the scene rests,
+    /// else the animation interval.
+    double getPacingInterval() const { return isResting() ? restingInterval : animationInterval; }
 
     /// Stops running frames (the loop keeps polling input) until startAnimation.
     void stopAnimation() { animating = false; }
@@ -89,6 +103,9 @@ public:
     /// The drawing backend (a null renderer until the platform installs one).
     Renderer* getRenderer() { return renderer.get(); }
     void setRenderer(std::unique_ptr<Renderer> backend);
+    /// Puts `backend` (null: a null renderer) in place of the drawing backend and hands the one
+    /// before back, so that it can be put back later with what it holds on the GPU.
+    std::unique_ptr<Renderer> exchangeRenderer(std::unique_ptr<Renderer> backend);
     /// Colour the frame is cleared to.
     void setClearColor(const Color4F& c) { clearColor = c; }
 
@@ -128,6 +145,9 @@ private:
     float frameScale = 1.35f;
     float contentScaleFactor = 1.0f;
     double animationInterval = 1.0 / 60.0;
+    double restingInterval = 0, restingAfter = 0;
+    // Game time of the last touch or key, or of the last change of scene.
+    double lastInputTime = 0;
     double totalTime = 0;
     unsigned long long totalFrames = 0;
     bool animating = true;

@@ -9,6 +9,14 @@ class Scene : public Node {
 public:
     static Scene* create();
     bool init() override;
+
+    /// Lets the director slow the frames down while this scene rests: nothing but its ambient
+    /// animation moves once no touch or key has come for a while (see Director::setRestingInterval).
+    void setRestsWhenStill(bool value) { restsWhenStill = value; }
+    bool getRestsWhenStill() const { return restsWhenStill; }
+
+private:
+    bool restsWhenStill = false;
 };
 
 /// A full-screen grouping node whose position names its lower-left corner.
