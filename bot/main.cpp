@@ -4,11 +4,11 @@
 //           [--csv FILE] [--svg FILE]
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "bot/BalanceReport.h"
+#include "eng/FileOpen.h"
 
 namespace {
 
@@ -31,10 +31,11 @@ bool parseWhole(const std::string& text, long long low, long long high, long lon
     return true;
 }
 
-bool writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out.flush());
+// A report in place: a pipe or a device given as its path is refused rather than waited on.
+bool writeFile(const std::string& path, const std::string& text, std::string& why) {
+    const eng::FileStatus status = eng::writeRegularFile(path, text, false);
+    why = status.describe();
+    return status.isOk();
 }
 
 }  // namespace
@@ -91,10 +92,11 @@ int main(int argc, char** argv) {
                                                                  {svgPath, bot::formatHistogramsSvg(played, run)}};
     if (!replayPath.empty()) outputs.emplace_back(replayPath, board::formatReplay(firstGame));
     for (const auto& [path, text] : outputs) {
-        if (writeFile(path, text)) {
+        std::string why;
+        if (writeFile(path, text, why)) {
             std::printf("Written: %s\n", path.c_str());
         } else {
-            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), why.c_str());
             status = 1;
         }
     }

@@ -4,14 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "app/GameApplication.h"
 #include "app/Screens.h"
 #include "board/GameScene.h"
 #include "eng/Director.h"
+#include "eng/FileOpen.h"
 
 namespace desktop {
 
@@ -35,15 +34,17 @@ ReplayRun::~ReplayRun() {
 
 bool ReplayRun::load(const std::string& file, std::string& error) {
     path = file;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": cannot read the replay";
+    // A pipe or a device given as the replay is refused at once rather than waited on.
+    std::string text;
+    const eng::FileStatus status = eng::readRegularFile(file, board::kMostReplayBytes, text);
+    if (status.problem == eng::FileProblem::TOO_LARGE) {
+        error = file + ": the file is larger than a replay can be";
         return false;
     }
-    // One byte more than a replay may have tells a file that is too large.
-    std::string text(board::kMostReplayBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (!status.isOk()) {
+        error = file + ": cannot read the replay: " + status.describe();
+        return false;
+    }
     board::ReplayError fault;
     std::optional<board::Replay> replay = board::parseReplay(text, fault);
     if (!replay) {

@@ -11,9 +11,13 @@ namespace casename {
 
 /// `text` as the last part of a test name: its words run together, each begun with a capital
 /// ("a die on an empty cell" gives "ADieOnAnEmptyCell"); whatever is neither an ASCII letter nor a
-/// digit parts words and is dropped. A colon, a semicolon or a bracket ends the name: what follows
-/// explains the case in the table and would only make the name long.
+/// digit parts words and is dropped. A leading "a", "an" or "the" is left out, and a colon, a
+/// semicolon or a bracket ends the name: what follows explains the case in the table and would
+/// only make the name long.
 inline std::string fromText(std::string_view text) {
+    for (const std::string_view article : {"a ", "an ", "the "}) {
+        if (text.substr(0, article.size()) == article) text.remove_prefix(article.size());
+    }
     std::string name;
     bool startsWord = true;
     for (const char ch : text) {

@@ -39,6 +39,7 @@ if [[ ! -e /proc/sys/fs/binfmt_misc/qemu-aarch64 ]]; then
               HeadlessRunTest.AnUnwritableDataFolderEndsTheRunWithAFailure \
               HeadlessRunTest.APipeInPlaceOfTheSettingsFileOrTheScriptDoesNotHang \
               HeadlessRunTest.ADamagedScoreFileIsMovedAsideAndSaid HeadlessRunTest.AScreenshotOfAHeadlessRunIsRefused \
+              HeadlessRunTest.FromTheAssetsArchiveAloneTheGamePlaysAsFromTheFolder \
               HeadlessHost.AScriptedRunSeesTheBannerAndAFinishedRewardedVideo \
               ReplayRun.ABotGameOnTheInstantRulesPlaysOnTheBoardToTheSameEnd ReplayRun.ADamagedReplayIsRefusedWithItsLine \
               ReplayRun.AReplayThatTheBoardCannotFollowFailsNamingTheMove; do

@@ -8,12 +8,12 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 
 #include "HostOverlays.h"
 #include "eng/Application.h"
 #include "eng/Director.h"
 #include "eng/EventDispatcher.h"
+#include "eng/FileOpen.h"
 #include "eng/FileUtils.h"
 #include "eng/Scene.h"
 #include "host/HostBridge.h"
@@ -97,6 +97,9 @@ HostSimulator::Callbacks HostSimulator::exportedCallbacks() {
 
 HostSimulator::HostSimulator(HostSettings hostSettings, Callbacks hostCallbacks)
     : settings(std::move(hostSettings)), callbacks(std::move(hostCallbacks)) {
+    // A leaderboard write killed before its rename leaves a temporary beside the file.
+    if (!settings.leaderboardFile.empty())
+        eng::FileUtils::getInstance().removeStaleTemporaries(writablePath(settings.leaderboardFile));
     eng::Director* director = eng::Director::getInstance();
     director->getScheduler()->scheduleUpdate([this](float dt) { update(dt); }, this, 0, false);
 
@@ -279,9 +282,16 @@ void HostSimulator::writeAnalytics(const std::string& line) {
     if (settings.analyticsFile.empty()) return;
     const std::string path = writablePath(settings.analyticsFile);
     eng::FileUtils::getInstance().createDirectory(path.substr(0, path.find_last_of('/')));
-    // One record a line, appended whole: a crash can cost the last line, never an earlier one.
-    std::ofstream out(path, std::ios::app | std::ios::binary);
-    out << line;
+    // One record a line, appended whole: a crash can cost the last line, never an earlier one. A
+    // pipe in the file's place is refused, not waited on; a file that cannot be written is said
+    // once, not at every event.
+    const eng::FileStatus status = eng::writeRegularFile(path, line, true);
+    if (status.isOk()) {
+        isAnalyticsFailing = false;
+    } else if (!isAnalyticsFailing) {
+        isAnalyticsFailing = true;
+        std::fprintf(stderr, "host: cannot write the analytics to \"%s\": %s\n", path.c_str(), status.describe().c_str());
+    }
 }
 
 void HostSimulator::trackEvent(const std::string& name, const std::string& params) {

@@ -89,6 +89,8 @@ private:
     bool isPreloaded = false;
     bool isBannerRequested = false;
     bool isBannerShown = false;
+    /// The last analytics record could not be written (said once until one is written again).
+    bool isAnalyticsFailing = false;
     eng::RefPtr<eng::Node> videoOverlay;
     eng::RefPtr<eng::Node> adOverlay;
     eng::RefPtr<eng::Node> leaderboardOverlay;

@@ -11,10 +11,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::optional<board::SavedGame> game = board::savedGameFromPlistText(fuzz::asText(data, size));
     if (!game) return 0;
+    // All 36 cells or none: no die is lost without the file being set aside.
+    if (!game->cells.empty() && game->cells.size() != static_cast<std::size_t>(board::kCellCount)) fuzz::fail();
     for (const auto& [index, cell] : game->cells) {
         if (!board::isValidCellIndex(index) || cell.tag != index) fuzz::fail();
         if (cell.isAllocated && !board::isPlayableDice(cell.diceType, cell.diceLevel)) fuzz::fail();
     }
+    // Counts a replay can hold.
+    for (const std::optional<int>& count : {game->score, game->totalClearedCell, game->xp})
+        if (count && *count < 0) fuzz::fail();
     const std::optional<board::SavedGame> again = board::savedGameFromValueMap(game->toValueMap());
     if (!again || again->cells != game->cells || again->block1 != game->block1 || again->block2 != game->block2)
         fuzz::fail();

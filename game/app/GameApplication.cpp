@@ -1,6 +1,7 @@
 #include "app/GameApplication.h"
 
 #include "app/SplashScene.h"
+#include "board/ReplayRecorder.h"
 #include "board/SavedGameFile.h"
 #include "core/GameConstants.h"
 #include "core/RGame.h"
@@ -39,6 +40,11 @@ bool GameApplication::applicationDidFinishLaunching() {
     director->setAnimationInterval(kFrameInterval);
     if (restingFramesPerSecond > 0) director->setRestingInterval(1.0 / restingFramesPerSecond, kRestingAfterSeconds);
     RGame::getInstance()->setGlScreenHeight(director->getFrameSize().height);
+    // Writes killed before their rename leave temporaries that nothing else would remove. The game
+    // object clears those of the saved game and the score list, the settings store its own; the
+    // board's replays are cleared here, before the first board records.
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    files.removeStaleTemporariesIn(files.getWritablePath() + board::ReplayRecorder::kFolder);
     eng::FileUtils::getInstance().setResolutionFolder(kResolutionFolder);
     director->setContentScaleFactor(kContentScaleFactor);
     director->setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::FIXED_WIDTH);

@@ -49,12 +49,30 @@ eng::ValueMap integerMembers(const rapidjson::Value& object, const auto& names) 
     return map;
 }
 
+// The cell dictionary of an empty cell of a fresh grid: a cell the hand-over leaves out holds no die.
+eng::ValueMap emptyCellMap(int index) {
+    const GameGridCell fresh = board::makeFreshCell(index % board::kGridColumns, index / board::kGridColumns);
+    eng::ValueMap root = board::SavedGame::fromBoard({{index, fresh}}, {}, {}, {}).toValueMap();
+    return root[std::to_string(index)].asValueMap();
+}
+
+bool hasCellMember(const rapidjson::Value& document) {
+    for (int index = 0; index < board::kCellCount; ++index)
+        if (memberOf(document, (kCellMemberPrefix + std::to_string(index)).c_str())) return true;
+    return false;
+}
+
 // The value map of a saved game's file that the document describes, member by member.
 eng::ValueMap handOverMap(const rapidjson::Value& document) {
     eng::ValueMap root;
+    const bool hasCells = hasCellMember(document);
     for (int index = 0; index < board::kCellCount; ++index) {
         const rapidjson::Value* cell = memberOf(document, (kCellMemberPrefix + std::to_string(index)).c_str());
-        if (!cell) continue;
+        if (!cell) {
+            // The saved game holds every cell; the ones the host leaves out are empty.
+            if (hasCells) root[std::to_string(index)] = emptyCellMap(index);
+            continue;
+        }
         if (!cell->IsObject()) {
             root[std::to_string(index)] = unexpectedKind();
             continue;
@@ -77,8 +95,11 @@ std::optional<board::SavedGame> parseHandOver(std::string_view json) {
     rapidjson::Document document;
     if (!json_input::parse(json, document) || !document.IsObject()) return std::nullopt;
     std::optional<board::SavedGame> game = board::savedGameFromValueMap(handOverMap(document));
-    if (!game || game->cells.empty()) return std::nullopt;
-    return game;
+    if (!game) return std::nullopt;
+    // A board is at least one sound cell of the host's own.
+    for (const auto& [index, cell] : game->cells)
+        if (memberOf(document, (kCellMemberPrefix + std::to_string(index)).c_str())) return game;
+    return std::nullopt;
 }
 
 HandOverResult importHandOver(eng::UserDefault& store, board::SavedGameFile& file) {

@@ -1,5 +1,7 @@
 #include "board/Replay.h"
 
+#include "core/StoredKeys.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -12,7 +14,6 @@ namespace {
 
 constexpr const char* kHeader = "pipstacks-replay";
 constexpr int kVersion = 1;
-constexpr int kMostDifficulty = 100;
 /// A time beyond this (about four months of play) is no game's.
 constexpr double kMostSeconds = 1e7;
 /// How much of a wrong line a message repeats.
@@ -172,7 +173,7 @@ private:
         }
         if (key == "difficulty") {
             if (difficulty) return "the difficulty is given twice";
-            difficulty = wholeNumber(value, 0, kMostDifficulty);
+            difficulty = wholeNumber(value, keys::kLeastDifficulty, keys::kMostDifficulty);
             return difficulty ? "" : "the difficulty is a whole number from 0 to 100, not " + quoted(value);
         }
         if (key == "board") {

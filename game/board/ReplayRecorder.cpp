@@ -4,7 +4,6 @@
 
 #include "board/BoardSnapshot.h"
 #include "board/GameScene.h"
-#include "eng/AtomicFile.h"
 #include "eng/BackgroundWriter.h"
 #include "eng/Director.h"
 #include "eng/FileUtils.h"
@@ -20,10 +19,10 @@ std::string replayFolder() { return eng::FileUtils::getInstance().getWritablePat
 
 double directorTime() { return eng::Director::getInstance()->getTotalTime(); }
 
-/// Writes `text` to `path` on the file writer, replacing the file whole.
+/// Writes `text` to `path` on the file writer, replacing the file whole; a write that fails (a
+/// full disk) is said and counted by the engine like every other file of the game.
 void writeInBackground(const std::string& path, std::string text) {
-    eng::BackgroundWriter::getInstance().submit(
-        path, [path, text = std::move(text)] { return eng::writeFileAtomically(path, text); }, nullptr);
+    eng::FileUtils::getInstance().writeStringToFileAsync(std::move(text), path, nullptr);
 }
 
 }  // namespace
@@ -105,8 +104,7 @@ void ReplayRecorder::flush() {
 
 void ReplayRecorder::writeNow() {
     if (!isDirty || path.empty()) return;
-    eng::BackgroundWriter::getInstance().waitForPath(path);
-    eng::writeFileAtomically(path, formatReplay(replay));
+    eng::FileUtils::getInstance().writeStringToFile(formatReplay(replay), path);
     isDirty = false;
 }
 

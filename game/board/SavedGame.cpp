@@ -70,16 +70,13 @@ std::optional<DICE_LEVEL> diceLevelOf(const eng::Value& value) {
 
 enum class CellReading {
     RESTORED,  // the cell is read and sound
-    SKIPPED,   // no cell dictionary with a tag: the cell starts empty
     REJECTED,  // a damaged cell that held no die: it starts empty
     DAMAGED,   // a damaged cell that held, or may have held, a die: the file cannot be trusted
 };
 
 CellReading readCell(int index, const eng::Value& entry, SavedCell& cell) {
-    if (entry.getType() != eng::Value::Type::MAP) return CellReading::SKIPPED;
+    if (entry.getType() != eng::Value::Type::MAP) return CellReading::DAMAGED;
     const eng::ValueMap& fields = entry.asValueMap();
-    if (fields.find(key::kTag) == fields.end()) return CellReading::SKIPPED;
-
     const std::optional<bool> isAllocated = flagOf(eng::valueAt(fields, key::kIsAllocated));
     const std::optional<int> tag = integerOf(eng::valueAt(fields, key::kTag));
     const std::optional<float> x = coordinateOf(eng::valueAt(fields, key::kMidPointX));
@@ -98,6 +95,19 @@ CellReading readCell(int index, const eng::Value& entry, SavedCell& cell) {
 
     cell = SavedCell{*tag, *x, *y, *isAllocated, *type, *level, *specialFeature};
     return CellReading::RESTORED;
+}
+
+// A counter of the game: a whole number of 0 or more, else absent.
+std::optional<int> counterOf(const eng::Value& value) {
+    const std::optional<int> number = integerOf(value);
+    if (!number || *number < 0) return std::nullopt;
+    return number;
+}
+
+bool hasAnyCell(const eng::ValueMap& root) {
+    for (int index = 0; index < kCellCount; ++index)
+        if (root.count(std::to_string(index))) return true;
+    return false;
 }
 
 std::optional<SavedTrayDice> readTrayDice(const eng::Value& entry, int ownBox) {
@@ -181,28 +191,38 @@ eng::ValueMap SavedGame::toValueMap() const {
 }
 
 bool isPlayableDice(DICE_TYPE type, DICE_LEVEL level) {
-    return (type == DICE_TYPE_COLORED || type == DICE_TYPE_PLAIN) && level >= DICE_LEVEL_ONE &&
-           level <= DICE_LEVEL_SEVEN;
+    // A seven is always plain: the game never makes a coloured one, and a replay could not say it.
+    if (level == DICE_LEVEL_SEVEN) return type == DICE_TYPE_PLAIN;
+    return (type == DICE_TYPE_COLORED || type == DICE_TYPE_PLAIN) && level >= DICE_LEVEL_ONE && level < DICE_LEVEL_SEVEN;
 }
 
-std::optional<SavedGame> savedGameFromValueMap(const eng::ValueMap& root) {
+std::optional<SavedGame> savedGameFromValueMap(const eng::ValueMap& root, std::string* fault) {
     SavedGame game;
-    for (int index = 0; index < kCellCount; ++index) {
+    // A root without any cell is a board without dice; one with cells must have all 36.
+    const bool hasCells = hasAnyCell(root);
+    for (int index = 0; hasCells && index < kCellCount; ++index) {
         const auto entry = root.find(std::to_string(index));
-        if (entry == root.end()) continue;
+        if (entry == root.end()) {
+            if (fault) *fault = "cell " + std::to_string(index) + " is missing";
+            return std::nullopt;
+        }
         SavedCell cell;
         switch (readCell(index, entry->second, cell)) {
             case CellReading::RESTORED: game.cells[index] = cell; break;
-            case CellReading::SKIPPED:
-            case CellReading::REJECTED: break;
-            case CellReading::DAMAGED: return std::nullopt;
+            case CellReading::REJECTED:
+                // It starts as a fresh grid's cell does, and is saved as one.
+                game.cells[index] = SavedCell::fromGridCell(makeFreshCell(index % kGridColumns, index / kGridColumns));
+                break;
+            case CellReading::DAMAGED:
+                if (fault) *fault = "cell " + std::to_string(index) + " is damaged and may have held a die";
+                return std::nullopt;
         }
     }
-    game.score = integerOf(eng::valueAt(root, key::kScore));
+    game.score = counterOf(eng::valueAt(root, key::kScore));
     game.watchVideoChance = flagOf(eng::valueAt(root, key::kWatchVideoChance));
-    game.totalClearedCell = integerOf(eng::valueAt(root, key::kTotalClearedCell));
+    game.totalClearedCell = counterOf(eng::valueAt(root, key::kTotalClearedCell));
     game.grenadeTutorialShown = flagOf(eng::valueAt(root, key::kGrenadeTutorialShown));
-    game.xp = integerOf(eng::valueAt(root, key::kXp));
+    game.xp = counterOf(eng::valueAt(root, key::kXp));
     game.block1 = readTrayDice(eng::valueAt(root, key::kBlock1), kLeftBox);
     game.block2 = readTrayDice(eng::valueAt(root, key::kBlock2), kRightBox);
     return game;

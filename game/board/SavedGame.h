@@ -14,27 +14,34 @@
 // A restore sets each counter only when its key is there, so the record keeps which were.
 //
 // How damage is treated. Our own writer always writes all 36 cells with every key, so anything
-// else comes from a damaged or foreign file:
+// else comes from a damaged or foreign file. The one rule: no die is lost or moved without the
+// whole file being set aside.
 //  - A root that is not a property-list dictionary: the engine's reader moves the file aside and
 //    the board starts a fresh game.
-//  - A cell key that is missing, holds no dictionary, or whose dictionary has no "tag": that cell
-//    starts empty, as a fresh grid's does; keys other than "0" … "35" are ignored.
+//  - A root without any of the keys "0" … "35" is a board without dice (the counters and tray dice
+//    are still read); keys other than "0" … "35" are ignored.
 //  - A cell whose "isAllocated" reads as false but that is otherwise damaged (a key missing or of
-//    the wrong kind, a tag outside 0 … 35 or other than its own key, a kind or value outside the
-//    enumerations, a die named on an empty cell, a centre that is no finite number): the cell is
-//    rejected and starts empty. No die is lost, since the cell held none.
-//  - Such damage on a cell that holds a die, or whose "isAllocated" cannot be read: the whole file
-//    is rejected (moved aside, a fresh game starts). Restoring the rest would show the player a
-//    board with a die missing or moved, and a score earned on another board.
-//  - A counter of the wrong kind is treated as absent. A tray die that is not a dictionary, or
-//    whose kind and value are not a die, is not restored (the board draws a new one); a "box"
-//    that is missing or not the die's own number (1 for "block1", 2 for "block2") reads as that
-//    number.
+//    the wrong kind, "tag" included; a tag outside 0 … 35 or other than its own key, a kind or
+//    value outside the enumerations, a die named on an empty cell, a centre that is no finite
+//    number): that cell is read as a fresh grid's empty cell. No die is lost, since it held none.
+//    A coloured seven is no die either: the game's sevens are plain.
+//  - Every other damaged cell holds, or may hold, a die: a cell key that is missing while others
+//    are there, one that holds no dictionary, one whose "isAllocated" cannot be read, and such
+//    damage on a cell that holds a die. The whole file is rejected (moved aside with one line, a
+//    fresh game starts): restoring the rest would show the player a board with a die missing or
+//    moved, and a score earned on another board.
+//  - A counter of the wrong kind, or a "score", "totalClearedCell" or "xp" below 0, is treated as
+//    absent. A tray die that is not a dictionary, or whose kind and value are not a die, is not
+//    restored (the board draws a new one); a "box" that is missing or not the die's own number (1
+//    for "block1", 2 for "block2") reads as that number.
+//  - Not damage: a board with three or more connected equal dice that should have merged is
+//    restored as it stands (our writer never writes one).
 // Numbers are taken only from values of their own kind: an integer key must hold an integer (a
 // real such as 2.0 does not count), a boolean key a boolean or the integer 0 or 1 (the form a
 // handed-over board stores), a centre any finite number within float range.
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "board/BoardGrid.h"
@@ -91,7 +98,7 @@ struct SavedCounters {
 
 /// A saved unfinished game: the cells that were read, and each counter and tray die whose key was there.
 struct SavedGame {
-    /// The cells by index; a cell that is not here starts empty.
+    /// The cells by index: all 36, or none for a board without dice (a cell that is not here starts empty).
     std::map<int, SavedCell> cells;
     std::optional<int> score;
     std::optional<bool> watchVideoChance;
@@ -112,12 +119,12 @@ struct SavedGame {
     bool operator==(const SavedGame&) const = default;
 };
 
-/// Whether `type` and `level` make a die that can stand on the grid or in the tray.
+/// Whether `type` and `level` make a die that can stand on the grid or in the tray (a seven is plain).
 bool isPlayableDice(DICE_TYPE type, DICE_LEVEL level);
 
 /// Reads a saved game from its property-list dictionary by the rules above; nothing when the whole
-/// file must be rejected. Safe on any input.
-std::optional<SavedGame> savedGameFromValueMap(const eng::ValueMap& root);
+/// file must be rejected, with the first reason in `fault` when it is given. Safe on any input.
+std::optional<SavedGame> savedGameFromValueMap(const eng::ValueMap& root, std::string* fault = nullptr);
 /// Reads a saved game from property-list text; nothing when the text is no property-list
 /// dictionary or the file must be rejected. Safe on any input.
 std::optional<SavedGame> savedGameFromPlistText(std::string_view text);

@@ -4,7 +4,6 @@
 
 #include "eng/BackgroundWriter.h"
 #include "eng/FileUtils.h"
-#include "eng/Plist.h"
 
 namespace board {
 
@@ -40,16 +39,13 @@ bool SavedGameFile::exists() const { return eng::FileUtils::getInstance().isFile
 std::optional<SavedGame> SavedGameFile::read() const {
     eng::FileUtils& files = eng::FileUtils::getInstance();
     eng::BackgroundWriter::getInstance().waitForPath(state->path);
-    if (!exists()) return std::nullopt;
-    const eng::ValueMap root = files.getValueMapFromFile(state->path);
-    if (root.empty()) {
-        // Nothing read: a damaged file has been moved aside, an unreadable one is left alone, and
-        // only a true empty dictionary is an (empty) saved game.
-        if (!exists() || !eng::plist::parseDictionary(files.getStringFromFile(state->path))) return std::nullopt;
-        return SavedGame{};
-    }
-    std::optional<SavedGame> game = savedGameFromValueMap(root);
-    if (!game) files.quarantineFile(state->path);
+    // Whatever stands in the file's place and is no property list (a pipe, a link to nothing) is
+    // moved aside with its one line by the engine's reader; an unreadable file is said and left.
+    const std::optional<eng::ValueMap> root = files.readValueMapFromFile(state->path);
+    if (!root) return std::nullopt;
+    std::string fault;
+    std::optional<SavedGame> game = savedGameFromValueMap(*root, &fault);
+    if (!game) files.quarantineFile(state->path, fault);
     return game;
 }
 

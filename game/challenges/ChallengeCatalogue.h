@@ -4,6 +4,7 @@
 // so a damaged or hand-edited catalogue never gives a challenge a wrong value.
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +41,12 @@ inline constexpr const char* kTargetCount = "target_count";
 /// object gives an empty record. Nothing when the text is not a JSON array, is malformed (broken
 /// UTF-8 included), is longer than kMaxCatalogueBytes or nests deeper than kMaxCatalogueDepth.
 /// A member named twice in one element is read from its first occurrence.
-std::optional<std::vector<eng::ValueMap>> parseCatalogue(std::string_view text);
+/// `fault`, when given, gets why a text was refused, in words that follow "the catalogue could
+/// not be used: ".
+std::optional<std::vector<eng::ValueMap>> parseCatalogue(std::string_view text, std::string* fault = nullptr);
+
+/// One text per "idx" that more than one element of `records` has, naming it and its positions
+/// (0-based, file order); the later element is the one the game uses.
+std::vector<std::string> duplicateIdxNotes(const std::vector<eng::ValueMap>& records);
 
 }  // namespace challenges

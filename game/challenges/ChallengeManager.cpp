@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "challenges/ChallengeCatalogue.h"
@@ -40,12 +41,27 @@ void ChallengeManager::destroyInstance() { instance().reset(); }
 ChallengeManager::~ChallengeManager() = default;
 
 bool ChallengeManager::loadJson() {
-    auto parsed = challenges::parseCatalogue(eng::FileUtils::getInstance().getStringFromFile(challenges::kCatalogueFile));
+    // The player sees no challenges when the catalogue cannot be used; the terminal says why, once.
+    std::string text;
+    std::string path;
+    const eng::FileStatus status =
+        eng::FileUtils::getInstance().readFile(challenges::kCatalogueFile, challenges::kMaxCatalogueBytes, text, &path);
+    std::string fault;
+    std::optional<std::vector<eng::ValueMap>> parsed;
+    if (status.problem == eng::FileProblem::TOO_LARGE)
+        fault = "it is larger than " + std::to_string(challenges::kMaxCatalogueBytes / 1024) + " KiB";
+    else if (!status.isOk())
+        fault = status.describe();
+    else
+        parsed = challenges::parseCatalogue(text, &fault);
     if (!parsed) {
+        std::fprintf(stderr, "challenges: the catalogue \"%s\" could not be used: %s\n", path.c_str(), fault.c_str());
         loaded = false;
         records.clear();
         return false;
     }
+    for (const std::string& note : challenges::duplicateIdxNotes(*parsed))
+        std::fprintf(stderr, "challenges: in the catalogue \"%s\", %s\n", path.c_str(), note.c_str());
     records = std::move(*parsed);
     loaded = true;
     activeChallenges.clear();

@@ -96,6 +96,7 @@ RGame::RGame()
 
     const int drawnDifficulty = eng::random::uniformInt(keys::kDifficultyDrawLow, keys::kDifficultyDrawHigh);
     gameDifficulty = settings->getIntegerForKey(keys::kGameDifficulty, drawnDifficulty);
+    if (gameDifficulty < keys::kLeastDifficulty || gameDifficulty > keys::kMostDifficulty) gameDifficulty = drawnDifficulty;
 
     loadScoreReport();
 

@@ -56,8 +56,8 @@ bool isScoreEntry(const std::string& key, const eng::Value& value) {
 /// and the kept ranks are written in its place.
 eng::ValueMap readScoreFile(const std::string& path) {
     eng::FileUtils& files = eng::FileUtils::getInstance();
-    if (!files.isFileExist(path)) return {};
-    const eng::ValueMap stored = files.getValueMapFromFile(path);  // a malformed file is moved aside here
+    // A malformed file, or a pipe or a link to nothing in its place, is moved aside here.
+    const eng::ValueMap stored = files.getValueMapFromFile(path);
     eng::ValueMap report;
     for (const auto& [key, value] : stored)
         if (isScoreEntry(key, value)) report.emplace(key, value);

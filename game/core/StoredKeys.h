@@ -50,6 +50,9 @@ inline constexpr int kDefaultPopUpOption = 1;
 /// "GameDifficultie" has no fixed default: a uniform draw in this range at every start while absent.
 inline constexpr int kDifficultyDrawLow = 50;
 inline constexpr int kDifficultyDrawHigh = 60;
+/// A difficulty is a percentage: one outside 0 … 100 (a damaged store or catalogue) is not used.
+inline constexpr int kLeastDifficulty = 0;
+inline constexpr int kMostDifficulty = 100;
 
 /// How a key's value is kept.
 enum class StoredKind { INT, BOOL, STRING };

@@ -97,7 +97,7 @@ void expectExact(const Reading& actual, const Reading& expected, const char* whe
     for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_FLOAT_EQ(actual[i], expected[i]) << when << " [" << i << "]";
 }
 
-TEST_P(IntervalActionTest, FollowsItsCourseAndEndsExactlyOnItsTarget) {
+TEST_P(IntervalActionTest, FollowsItsCourseToEndExactlyOnTarget) {
     const IntervalCase& c = GetParam();
     c.setUp(node);
     Reading initial = c.read(node);
@@ -119,7 +119,7 @@ TEST_P(IntervalActionTest, FollowsItsCourseAndEndsExactlyOnItsTarget) {
     expectExact(c.read(node), c.atEnd, "after the end");
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, IntervalActionTest, ::testing::ValuesIn(cases()),
+INSTANTIATE_TEST_SUITE_P(Each, IntervalActionTest, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(StageFixture, ProgressAndFrameActionsLeaveOtherNodesAlone) {

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "AppTestFixture.h"
 #include "app/GameApplication.h"
 #include "app/Screens.h"
@@ -58,6 +65,34 @@ TEST_F(GameApplicationTest, StartUpSetsTheStageAndRunsTheFirstScene) {
     EXPECT_NE(dynamic_cast<SplashScene*>(stage->find("SplashScene")), nullptr) << "the app opens on the loading screen";
     EXPECT_EQ(host->countOf("showBannerAd"), 0u) << "the banner comes with the home screen";
     EXPECT_EQ(game()->getSEL_ThemeProperty().color0, eng::Color3B(234, 218, 194)) << "the wood theme is selected";
+}
+
+// The number of a process that has ended: a writer killed before its rename.
+pid_t endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// Writes killed before their rename leave temporaries beside every file the game writes; the next
+// start clears those of programs that are gone, in every folder, and keeps a live writer's.
+TEST_F(GameApplicationTest, StaleTemporariesOfEveryFileTheGameWritesAreClearedAtStart) {
+    const std::string ended = std::to_string(endedProcess());
+    const std::string live = std::to_string(::getppid());
+    const std::vector<std::string> stale = {"GamesData/score.plist.tmp-" + ended + "-1",
+                                            "GamesData/GameSloat_1.plist.tmp-" + ended + "-2",
+                                            "replays/replay_1.txt.tmp-" + ended + "-3",
+                                            "replays/last.txt.tmp-" + ended + "-4"};
+    const std::string kept = "replays/replay_2.txt.tmp-" + live + "-5";
+    for (const std::string& name : stale) gametest::writeRaw(writable() + name, "half a file");
+    gametest::writeRaw(writable() + kept, "a write still going on");
+    RGame::destroyInstance();
+    startOnHomeScreen();
+    ASSERT_TRUE(application->applicationDidFinishLaunching());
+    for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists(writable() + name)) << name;
+    EXPECT_TRUE(std::filesystem::exists(writable() + kept)) << "the writer of " << kept << " still runs";
 }
 
 TEST_F(GameApplicationTest, GoingToTheBackgroundNotesTheTimeAndPauses) {

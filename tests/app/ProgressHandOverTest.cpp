@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 
@@ -29,18 +30,28 @@ board::SavedCell dieCell(int index, DICE_TYPE type = DICE_TYPE_COLORED, DICE_LEV
     return {index, fresh.midPoint.x, fresh.midPoint.y, true, type, level, 2};
 }
 
+// The saved game holds every cell: those a hand-over leaves out are the empty cells of a fresh grid.
+std::map<int, board::SavedCell> freshCells() {
+    std::map<int, board::SavedCell> cells;
+    for (const auto& [index, cell] : board::makeFreshGrid()) cells[index] = board::SavedCell::fromGridCell(cell);
+    return cells;
+}
+
 TEST(HandOverParse, CellsZeroAndThirtyFiveOnly) {
     const std::optional<SavedGame> game = parseHandOver(
         "{" + dieJson(0) + "," + dieJson(35, 2, 7) + "," + dieJson(36) + "," + dieJson(40) +
         ",\"score\":350,\"block1\":{\"box\":1,\"diceType\":2,\"diceLevel\":4}}");
     ASSERT_TRUE(game.has_value());
     SavedGame expected;
-    expected.cells = {{0, dieCell(0)}, {35, dieCell(35, DICE_TYPE_PLAIN, DICE_LEVEL_SEVEN)}};
+    expected.cells = freshCells();
+    expected.cells[0] = dieCell(0);
+    expected.cells[35] = dieCell(35, DICE_TYPE_PLAIN, DICE_LEVEL_SEVEN);
     expected.score = 350;
     expected.totalClearedCell = 0;
     expected.xp = 0;
     expected.block1 = board::SavedTrayDice{1, DICE_TYPE_PLAIN, DICE_LEVEL_FOUR};
-    EXPECT_EQ(*game, expected) << "members for 36 and beyond are not cells; a missing block stays missing";
+    EXPECT_EQ(*game, expected) << "members for 36 and beyond are not cells; the cells left out are empty; a "
+                                  "missing block stays missing";
 }
 
 TEST(HandOverParse, WhatYieldsABoardAndWhatDoesNot) {
@@ -89,7 +100,9 @@ TEST(HandOverParse, MembersOfTheWrongTypeCostOnlyWhatTheyMust) {
     };
     const auto base = [&] {
         SavedGame game;
-        game.cells = {{7, dieCell(7)}, {3, board::SavedCell{3, 427, 61, false, DICE_TYPE_NONE, DICE_LEVEL_NONE, 2}}};
+        game.cells = freshCells();
+        game.cells[7] = dieCell(7);
+        game.cells[3] = board::SavedCell{3, 427, 61, false, DICE_TYPE_NONE, DICE_LEVEL_NONE, 2};
         game.score = 0;
         game.totalClearedCell = 0;
         game.xp = 0;
@@ -99,10 +112,14 @@ TEST(HandOverParse, MembersOfTheWrongTypeCostOnlyWhatTheyMust) {
         {"a sound board", "{" + cells + "}", [](SavedGame&) {}},
         {"score as text", "{" + cells + ",\"score\":\"12\"}", [](SavedGame& g) { g.score.reset(); }},
         {"score as 2.0", "{" + cells + ",\"score\":2.0}", [](SavedGame& g) { g.score.reset(); }},
+        {"score below 0", "{" + cells + ",\"score\":-40}", [](SavedGame& g) { g.score.reset(); }},
+        {"cleared cells below 0", "{" + cells + ",\"totalClearedCell\":-1}", [](SavedGame& g) { g.totalClearedCell.reset(); }},
         {"cleared cells given", "{" + cells + ",\"totalClearedCell\":44}", [](SavedGame& g) { g.totalClearedCell = 44; }},
         {"an empty cell with a kind as text",
          "{" + dieJson(7) + ",\"id_3\":{\"tag\":3,\"isAllocated\":0,\"diceType\":\"4\",\"diceLevel\":8}}",
-         [](SavedGame& g) { g.cells.erase(3); }},
+         [](SavedGame& g) {
+             g.cells[3] = board::SavedCell::fromGridCell(board::makeFreshCell(3, 0));  // read as a fresh empty cell
+         }},
         {"centre as an integer",
          "{\"id_7\":{\"tag\":7,\"mid_Point_x\":183,\"mid_Point_y\":183,\"isAllocated\":1,\"diceType\":1,"
          "\"diceLevel\":3,\"specialFeature\":2}," + emptyJson(3) + "}",

@@ -376,7 +376,7 @@ TEST_P(SpriteSheet, MetadataNamesTheTextureAndItsSize) {
     EXPECT_LE(std::max(declared.width, declared.height), maxSheetSide);
 }
 
-TEST_P(SpriteSheet, EveryFrameIsAnUntrimmedUnrotatedRectangleInsideTheSheet) {
+TEST_P(SpriteSheet, EveryFrameIsAnUntrimmedUnrotatedRectangleInside) {
     const pugi::xml_node dict = plistValue(root, "frames");
     ASSERT_STREQ(dict.name(), "dict");
     ASSERT_FALSE(plistKeys(dict).empty());

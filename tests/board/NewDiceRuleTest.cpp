@@ -100,8 +100,8 @@ TEST_P(NewDiceWeights, PlanMatchesTheRule) {
     EXPECT_EQ(sum, 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(GridMakeUps, NewDiceWeights, ::testing::ValuesIn(kWeightCases),
-                         [](const auto& info) { return casename::fromText(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Grids, NewDiceWeights, ::testing::ValuesIn(kWeightCases),
+                        [](const auto& info) { return casename::fromText(info.param.name); });
 
 TEST(NewDiceRule, SettlingTheRest) {
     DiceWeightPlan narrow;

@@ -2,6 +2,7 @@
 // recorded game played again on a board of its own ending on the same board.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "eng/BackgroundWriter.h"
 #include "eng/FileUtils.h"
 #include "eng/Random.h"
+#include "eng/ScratchFiles.h"
 
 namespace {
 
@@ -300,6 +302,29 @@ TEST_F(ReplayTest, AMoveTheBoardCannotTakeStopsThePlaybackAtItsLine) {
     EXPECT_NE(player.describeOutcome().find("line 7: place 2 14: cell 14 is taken"), std::string::npos)
         << player.describeOutcome();
     EXPECT_NE(player.describeOutcome().find("1 of 3 moves played"), std::string::npos) << player.describeOutcome();
+}
+
+// A replay that cannot be written (a full disk, here a folder in the file's way) is said once on
+// the terminal and counted, so that a headless run ends saying it could not save everything.
+TEST_F(ReplayTest, AReplayThatCannotBeWrittenIsSaid) {
+    eng::FileUtils& files = eng::FileUtils::getInstance();
+    const std::string path = files.getWritablePath() + board::ReplayRecorder::kFolder + "replay_1.txt";
+    eng::testing::writeRaw(path + "/in-the-way", "a folder where the replay goes");
+    startBoard();
+    const std::size_t failedBefore = files.getFailedWriteCount();
+    testing::internal::CaptureStderr();
+    {
+        board::BoardPlayer player(scene);
+        for (int cell : {0, 1}) player.queue(BoardMove{BoardMove::Kind::PLACE, cell + 1, cell});
+        while (!player.isIdle()) stage->step();
+    }
+    eng::BackgroundWriter::getInstance().waitUntilIdle();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_GT(files.getFailedWriteCount(), failedBefore);
+    const std::string line = "files: could not save \"" + path + "\"";
+    EXPECT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_EQ(said.find(line), said.rfind(line)) << "said once: " << said;
+    std::filesystem::remove_all(path);
 }
 
 TEST_F(ReplayTest, TheLastTenGamesAreKeptAndTheNewestIsNamed) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <iostream>
 #include <random>
 #include <set>
@@ -179,7 +182,7 @@ TEST_F(SavedGameFileTest, ReadingTreatsDamagedFilesAsAbsentAndMovesThemAside) {
     eng::ValueMap halfRead = oldGame().toValueMap();
     halfRead["3"].asValueMap()["tag"] = 40;  // an empty cell with a wrong tag
     SavedGame withoutCell3 = oldGame();
-    withoutCell3.cells.erase(3);
+    withoutCell3.cells[3] = board::SavedCell::fromGridCell(board::makeFreshCell(3, 0));
     const Case cases[] = {
         {"a sound game", *eng::plist::write(eng::Value(oldGame().toValueMap())), oldGame(), false},
         {"an empty root", *eng::plist::write(eng::Value(eng::ValueMap{})), SavedGame{}, false},
@@ -199,6 +202,52 @@ TEST_F(SavedGameFileTest, ReadingTreatsDamagedFilesAsAbsentAndMovesThemAside) {
         EXPECT_EQ(eng::testing::namesStartingWith(folder(), "GameSloat_1.plist.damaged-").size(), c.isMovedAside ? 1u : 0u)
             << c.what << ": nothing the player had is lost without a trace";
     }
+}
+
+// What stands in the saved game's place and is no file: a fresh game, the thing moved aside so the
+// next save lands on a clean name, and one line that says what it was.
+TEST_F(SavedGameFileTest, SomethingThatIsNoFileInItsPlaceIsMovedAsideAndSaid) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(path().c_str(), 0600), 0); }, "a pipe, a socket or a device"},
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", path()); }, "a pipe, a socket or a device"},
+        {"a loop of links", [&] { std::filesystem::create_symlink(path(), path()); }, "a link that leads back to itself"},
+        {"a link to nothing", [&] { std::filesystem::create_symlink(folder() + "gone.plist", path()); }, "a link to nothing"},
+        {"a board with cell 0 missing",
+         [&] {
+             eng::ValueMap root = oldGame().toValueMap();
+             root.erase("0");
+             writeRaw(path(), *eng::plist::write(eng::Value(root)));
+         },
+         "cell 0 is missing"},
+        {"a die cell without its tag",
+         [&] {
+             eng::ValueMap root = oldGame().toValueMap();
+             root["7"].asValueMap().erase("tag");
+             writeRaw(path(), *eng::plist::write(eng::Value(root)));
+         },
+         "cell 7 is damaged and may have held a die"},
+    };
+    ::alarm(20);  // a read that waits ends the test program instead of the whole run
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder());
+        std::filesystem::create_directories(folder());
+        c.make();
+        testing::internal::CaptureStderr();
+        const std::optional<SavedGame> read = SavedGameFile().read();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(read.has_value()) << c.what;
+        EXPECT_FALSE(std::filesystem::is_symlink(path()) || std::filesystem::exists(path())) << c.what;
+        EXPECT_EQ(eng::testing::namesStartingWith(folder(), "GameSloat_1.plist.damaged-").size(), 1u) << c.what;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.what << ": " << said;
+        EXPECT_NE(said.find("GameSloat_1.plist\" is damaged; it was moved aside"), std::string::npos) << c.what << ": " << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << c.what << ": " << said;
+    }
+    ::alarm(0);
 }
 
 TEST_F(SavedGameFileTest, ManyRandomGamesSurviveTheFile) {

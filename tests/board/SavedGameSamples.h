@@ -47,17 +47,19 @@ inline board::SavedGame fixedGame() {
 inline board::SavedTrayDice randomTrayDice(std::mt19937& random, int box) {
     std::uniform_int_distribution<int> level(DICE_LEVEL_ONE, DICE_LEVEL_SEVEN);
     std::bernoulli_distribution coloured(0.6);
-    return {box, coloured(random) ? DICE_TYPE_COLORED : DICE_TYPE_PLAIN, static_cast<DICE_LEVEL>(level(random))};
+    const auto value = static_cast<DICE_LEVEL>(level(random));
+    // A seven is always plain.
+    return {box, coloured(random) && value != DICE_LEVEL_SEVEN ? DICE_TYPE_COLORED : DICE_TYPE_PLAIN, value};
 }
 
 /// A random board as the game could save it: any mix of dice and empty cells, centres anywhere
-/// a float can say, any special feature and counters.
+/// a float can say, any special feature and any counts of 0 or more.
 inline board::SavedGame randomGame(std::mt19937& random) {
     board::GridCells cells = board::makeFreshGrid();
     std::bernoulli_distribution hasDice(std::uniform_real_distribution<double>(0, 1)(random));
     std::bernoulli_distribution movesCentre(0.2);
     std::uniform_real_distribution<float> anywhere(-1e7f, 1e7f);
-    std::uniform_int_distribution<int> anyInt(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    std::uniform_int_distribution<int> anyScore(0, std::numeric_limits<int>::max());
     std::uniform_int_distribution<int> feature(-3, 40);
     for (auto& [index, cell] : cells) {
         if (hasDice(random)) {
@@ -70,7 +72,7 @@ inline board::SavedGame randomGame(std::mt19937& random) {
         cell.specialFeature = feature(random);
     }
     board::SavedCounters counters;
-    counters.score = anyInt(random);
+    counters.score = anyScore(random);
     counters.watchVideoChance = std::bernoulli_distribution(0.5)(random);
     counters.totalClearedCell = std::uniform_int_distribution<int>(0, 5000)(random);
     counters.grenadeTutorialShown = std::bernoulli_distribution(0.5)(random);

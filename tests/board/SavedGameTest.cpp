@@ -7,6 +7,7 @@
 #include <string>
 
 #include "SavedGameSamples.h"
+#include "board/Replay.h"
 #include "board/SavedGame.h"
 #include "eng/Plist.h"
 #include "eng/ScratchFiles.h"
@@ -131,9 +132,11 @@ TEST_P(DamagedCell, CostsNoMoreThanItMust) {
     }
     ASSERT_TRUE(read.has_value());
     SavedGame expected = fixedGame();
-    if (c.outcome == Outcome::CELL_LEFT_EMPTY) expected.cells.erase(c.cell);
+    if (c.outcome == Outcome::CELL_LEFT_EMPTY)
+        expected.cells[c.cell] = board::SavedCell::fromGridCell(board::makeFreshCell(c.cell % 6, c.cell / 6));
     if (c.outcome == Outcome::RESTORED) expected.cells[c.cell] = read->cells.at(c.cell);
     EXPECT_EQ(*read, expected) << "the rest of the game is restored as it was";
+    EXPECT_EQ(board::savedGameFromValueMap(read->toValueMap()), read) << "and saved again, it reads back the same";
 }
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -142,11 +145,18 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedCell,
     testing::Values(
         CellDamage{"SoundBoard", [](eng::ValueMap&) {}, kColoredThreeCell, Outcome::RESTORED},
-        CellDamage{"CellMissing", [](eng::ValueMap& r) { r.erase("7"); }, kColoredThreeCell, Outcome::CELL_LEFT_EMPTY},
-        CellDamage{"CellWithoutTag", [](eng::ValueMap& r) { cellOf(r, 7).erase("tag"); }, kColoredThreeCell,
+        // A cell that is not there, or not a cell, may have held a die: the board cannot be trusted.
+        CellDamage{"DieCellMissing", [](eng::ValueMap& r) { r.erase("7"); }, kColoredThreeCell, Outcome::FILE_REJECTED},
+        CellDamage{"FirstCellMissing", [](eng::ValueMap& r) { r.erase("0"); }, 0, Outcome::FILE_REJECTED},
+        CellDamage{"EmptyCellMissing", [](eng::ValueMap& r) { r.erase("3"); }, kEmptyCell, Outcome::FILE_REJECTED},
+        CellDamage{"DieCellWithoutTag", [](eng::ValueMap& r) { cellOf(r, 7).erase("tag"); }, kColoredThreeCell,
+                   Outcome::FILE_REJECTED},
+        CellDamage{"EmptyCellWithoutTag", [](eng::ValueMap& r) { cellOf(r, 3).erase("tag"); }, kEmptyCell,
                    Outcome::CELL_LEFT_EMPTY},
         CellDamage{"CellNotADictionary", [](eng::ValueMap& r) { r["7"] = 7; }, kColoredThreeCell,
-                   Outcome::CELL_LEFT_EMPTY},
+                   Outcome::FILE_REJECTED},
+        CellDamage{"EmptyCellNotADictionary", [](eng::ValueMap& r) { r["3"] = eng::ValueVector{}; }, kEmptyCell,
+                   Outcome::FILE_REJECTED},
         CellDamage{"KeysBeyondTheGridIgnored",
                    [](eng::ValueMap& r) {
                        r["36"] = r["7"];
@@ -186,6 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
                    Outcome::FILE_REJECTED},
         CellDamage{"DieCellTypeOutsideTheKinds", [](eng::ValueMap& r) { cellOf(r, 7)["diceType"] = 3; },
                    kColoredThreeCell, Outcome::FILE_REJECTED},
+        CellDamage{"DieCellColouredSeven", [](eng::ValueMap& r) { cellOf(r, 7)["diceLevel"] = 7; }, kColoredThreeCell,
+                   Outcome::FILE_REJECTED},
         CellDamage{"DieCellLevelZero", [](eng::ValueMap& r) { cellOf(r, 7)["diceLevel"] = 0; }, kColoredThreeCell,
                    Outcome::FILE_REJECTED},
         CellDamage{"AllocatedCellWithoutAValue", [](eng::ValueMap& r) { cellOf(r, 8)["diceLevel"] = 8; },
@@ -222,7 +234,10 @@ TEST(SavedGameCounters, EachIsSetOnlyFromAValueOfItsKind) {
         {"grenadeTutorialShown", [&](const SavedGame& g) { return asInt(g.grenadeTutorialShown); }},
     };
     const Case cases[] = {
-        {"score", 4200, 4200},          {"score", -3, -3},
+        {"score", 4200, 4200},          {"score", -3, std::nullopt}, {"score", 0, 0},
+        {"score", std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
+        {"xp", -1, std::nullopt},       {"xp", 0, 0}, {"totalClearedCell", -40, std::nullopt},
+        {"totalClearedCell", std::numeric_limits<int>::min(), std::nullopt},
         {"score", 4200.0, std::nullopt}, {"score", "4200", std::nullopt},
         {"score", eng::Value(), std::nullopt}, {"xp", true, std::nullopt},
         {"totalClearedCell", 3000000000.0, std::nullopt}, {"watchVideoChance", true, 1},
@@ -237,6 +252,42 @@ TEST(SavedGameCounters, EachIsSetOnlyFromAValueOfItsKind) {
         ASSERT_TRUE(read.has_value()) << c.key;
         EXPECT_EQ(fields.at(c.key)(*read), c.expected) << c.key << " = " << c.value.asString();
     }
+}
+
+// The board a saved game restores is what the recorder writes as a replay's start: the replay's
+// reader must take every score and moves count the saved game takes, and the saved game none that
+// the reader refuses.
+TEST(SavedGameCounters, AgreeWithTheReplayReader) {
+    for (const int value : {std::numeric_limits<int>::min(), -40, -1, 0, 1, 4200, std::numeric_limits<int>::max()}) {
+        eng::ValueMap root = fixedGame().toValueMap();
+        root["score"] = value;
+        root["xp"] = value;
+        const std::optional<SavedGame> read = board::savedGameFromValueMap(root);
+        ASSERT_TRUE(read.has_value()) << value;
+        const std::string replay = "pipstacks-replay 1\nseed 1\ndifficulty 50\nboard " + std::string(36, '.') +
+                                   "\ntray 1a\nscore " + std::to_string(value) + "\nmoves " + std::to_string(value) + "\n";
+        board::ReplayError error;
+        const bool isReplayable = board::parseReplay(replay, error).has_value();
+        EXPECT_EQ(read->score.has_value(), isReplayable) << value << ": " << error.describe();
+        EXPECT_EQ(read->xp.has_value(), isReplayable) << value << ": " << error.describe();
+    }
+}
+
+TEST(SavedGameRead, SaysWhyABoardIsRejected) {
+    eng::ValueMap root = fixedGame().toValueMap();
+    root.erase("0");
+    std::string fault;
+    EXPECT_FALSE(board::savedGameFromValueMap(root, &fault).has_value());
+    EXPECT_EQ(fault, "cell 0 is missing");
+    root = fixedGame().toValueMap();
+    cellOf(root, 7).erase("tag");
+    EXPECT_FALSE(board::savedGameFromValueMap(root, &fault).has_value());
+    EXPECT_EQ(fault, "cell 7 is damaged and may have held a die");
+    root = {{"score", 30}, {"xp", 4}};
+    const std::optional<SavedGame> noCells = board::savedGameFromValueMap(root);
+    ASSERT_TRUE(noCells.has_value()) << "a root without any cell is a board without dice";
+    EXPECT_TRUE(noCells->cells.empty());
+    EXPECT_EQ(noCells->score, 30);
 }
 
 TEST(SavedGameTrayDice, RestoredOnlyAsADieWithItsOwnBox) {
@@ -254,6 +305,7 @@ TEST(SavedGameTrayDice, RestoredOnlyAsADieWithItsOwnBox) {
         {"box of the other die", dice({{"box", 2}, {"diceType", 1}, {"diceLevel", 3}}), board::SavedTrayDice{1, DICE_TYPE_COLORED, DICE_LEVEL_THREE}},
         {"box as text", dice({{"box", "1"}, {"diceType", 1}, {"diceLevel", 3}}), board::SavedTrayDice{1, DICE_TYPE_COLORED, DICE_LEVEL_THREE}},
         {"a seven", dice({{"box", 1}, {"diceType", 2}, {"diceLevel", 7}}), board::SavedTrayDice{1, DICE_TYPE_PLAIN, DICE_LEVEL_SEVEN}},
+        {"a coloured seven", dice({{"box", 1}, {"diceType", 1}, {"diceLevel", 7}}), std::nullopt},
         {"without kind", dice({{"box", 1}, {"diceLevel", 3}}), std::nullopt},
         {"without value", dice({{"box", 1}, {"diceType", 1}}), std::nullopt},
         {"only a box", dice({{"box", 1}}), std::nullopt},

@@ -59,6 +59,10 @@ TEST(ChallengeCatalogueTest, MembersOfTheRightTypeBecomeTheRecord) {
          {{"target_dice", ValueVector{4, 5}}, {"target_count", ValueVector{1, 2}}}},
         {"an empty array param", R"({"param1": []})", {{"target_dice", ValueVector{}}}},
         {"color_only false", R"({"color_only": false})", {{"color_only", false}}},
+        {"a difficulty is a percentage", R"({"difficulty": 0})", {{"difficulty", 0}}},
+        {"a difficulty of 100", R"({"difficulty": 100})", {{"difficulty", 100}}},
+        {"a difficulty beyond 100 is left out", R"({"difficulty": 101})", {}},
+        {"a difficulty below 0 is left out", R"({"difficulty": -2147483648})", {}},
         {"the edges of 32 bits", R"({"idx": 2147483647, "rewards": -2147483648})",
          {{"idx", 2147483647}, {"rewards", -2147483647 - 1}}},
         {"2^31 and beyond are no integers", R"({"idx": 2147483648, "rewards": 3000000000, "moves": -2147483649,
@@ -95,27 +99,38 @@ TEST(ChallengeCatalogueTest, TextsThatAreNoCatalogueGiveNothing) {
     struct Case {
         const char* what;
         std::string text;
+        const char* fault;  // the start of what the terminal is told
     };
     const Case cases[] = {
-        {"empty", ""},
-        {"only spaces", " \n\t"},
-        {"an object", R"({"idx": 1})"},
-        {"a number", "5"},
-        {"a text", R"("[]")"},
-        {"null", "null"},
-        {"cut short", R"([{"idx": 1},)"},
-        {"a trailing comma", "[1,]"},
-        {"something after the list", "[] []"},
-        {"a comment", "[] // challenges"},
-        {"single quotes", "[{'idx': 1}]"},
-        {"broken UTF-8 in a text", "[{\"title\": \"\xff\xfe\"}]"},
-        {"an overlong UTF-8 form", "[{\"title\": \"\xc0\xaf\"}]"},
-        {"a raw control character in a text", "[{\"title\": \"a\tb\"}]"},
-        {"a NUL byte after the list", std::string("[]\0[", 4)},
-        {"nested deeper than the limit", nested(challenges::kMaxCatalogueDepth + 1)},
-        {"longer than the limit", "[" + std::string(challenges::kMaxCatalogueBytes, ' ') + "]"},
+        {"empty", "", "it is empty"},
+        {"only spaces", " \n\t", "it is not JSON: "},
+        {"an object", R"({"idx": 1})", "its root is not a list of challenges"},
+        {"a number", "5", "its root is not a list of challenges"},
+        {"a text", R"("[]")", "its root is not a list of challenges"},
+        {"null", "null", "its root is not a list of challenges"},
+        {"cut short", R"([{"idx": 1},)", "it is not JSON: "},
+        {"a trailing comma", "[1,]", "it is not JSON: "},
+        {"something after the list", "[] []", "it is not JSON: "},
+        {"a comment", "[] // challenges", "it is not JSON: "},
+        {"single quotes", "[{'idx': 1}]", "it is not JSON: "},
+        {"broken UTF-8 in a text", "[{\"title\": \"\xff\xfe\"}]", "it is not JSON: "},
+        {"an overlong UTF-8 form", "[{\"title\": \"\xc0\xaf\"}]", "it is not JSON: "},
+        {"a raw control character in a text", "[{\"title\": \"a\tb\"}]", "it is not JSON: "},
+        {"a NUL byte after the list", std::string("[]\0[", 4), "it is not JSON: a NUL byte at offset 2"},
+        {"nested deeper than the limit", nested(challenges::kMaxCatalogueDepth + 1), "it nests deeper than 16 levels"},
+        {"cut short deeper than the limit", std::string(challenges::kMaxCatalogueDepth + 1, '['),
+         "it nests deeper than 16 levels"},
+        {"longer than the limit", "[" + std::string(challenges::kMaxCatalogueBytes, ' ') + "]",
+         "it is larger than 256 KiB"},
     };
-    for (const Case& c : cases) EXPECT_FALSE(parseCatalogue(c.text)) << c.what;
+    for (const Case& c : cases) {
+        std::string fault;
+        EXPECT_FALSE(parseCatalogue(c.text, &fault)) << c.what;
+        EXPECT_EQ(fault.rfind(c.fault, 0), 0u) << c.what << ": " << fault;
+    }
+    std::string fault;
+    parseCatalogue(R"([{"idx": 1},)", &fault);
+    EXPECT_EQ(fault, "it is not JSON: Invalid value. at offset 12") << "the parser's own words and where";
     EXPECT_TRUE(parseCatalogue(nested(challenges::kMaxCatalogueDepth))) << "nesting up to the limit is read";
 }
 

@@ -2,6 +2,11 @@
 // stored flags.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +77,59 @@ TEST_F(ChallengeManagerTest, AMissingEmptyOrMalformedFileGivesNoChallenges) {
         EXPECT_EQ(manager->getTotalUnlockedChallenges(), 0) << c.what;
         EXPECT_EQ(manager->getActiveChallengesCount(), 0) << c.what;
     }
+}
+
+// The list only shows no challenges; the terminal gets one line that says which file and why.
+TEST_F(ChallengeManagerTest, ADamagedCatalogueSaysOnceWhyItCouldNotBeUsed) {
+    const std::string path = resources.folder() + challenges::kCatalogueFile;
+    const std::string whole = catalogueOf(4);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty", [&] { gametest::writeRaw(path, ""); }, "it is empty"},
+        {"random bytes", [&] { gametest::writeRaw(path, std::string("\x93\x07\xfe{]\x01garbage", 14)); }, "it is not JSON: "},
+        {"root an object", [&] { gametest::writeRaw(path, R"({"idx": 1})"); }, "its root is not a list of challenges"},
+        {"cut in half", [&] { gametest::writeRaw(path, whole.substr(0, whole.size() / 2)); }, "it is not JSON: "},
+        {"over 256 KiB", [&] { gametest::writeRaw(path, "[" + std::string(300 * 1024, ' ') + "]"); }, "larger than 256 KiB"},
+        {"a folder", [&] { std::filesystem::create_directories(path); }, "it is a folder"},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }, "it is a pipe"},
+        {"a link to nothing", [&] { std::filesystem::create_symlink(path + ".gone", path); }, "it is a link to nothing"},
+    };
+    for (const Case& c : cases) {
+        ChallengeManager::destroyInstance();
+        std::filesystem::remove_all(path);
+        c.make();
+        testing::internal::CaptureStderr();
+        ChallengeManager* manager = ChallengeManager::getInstance();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(manager->isLoaded()) << c.what;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.what << ": " << said;
+        EXPECT_NE(said.find("challenges: the catalogue \"" + path + "\" could not be used: "), std::string::npos)
+            << c.what << ": " << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << c.what << ": " << said;
+    }
+    std::filesystem::remove_all(path);
+}
+
+TEST_F(ChallengeManagerTest, TwoChallengesWithOneIdxAreNamed) {
+    std::string catalogue = catalogueOf(5);
+    catalogue.replace(catalogue.find("\"idx\": 103"), 10, "\"idx\": 101");
+    testing::internal::CaptureStderr();
+    ChallengeManager* manager = managerWith(catalogue);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(keysOf(manager->getActiveChallenges()), (std::vector<int>{100, 101, 102, 104}));
+    EXPECT_EQ(eng::valueAt(manager->getActiveChallenges().at(101).asValueMap(), "title").asString(), "challenge 3")
+        << "the later one is used";
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("2 challenges have \"idx\" 101 (positions 1 and 3); only the one at position 3 is used"),
+              std::string::npos)
+        << said;
+    testing::internal::CaptureStderr();
+    manager->loadActiveChallenges();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "said when the catalogue is read, not at every look";
 }
 
 TEST_F(ChallengeManagerTest, AFailedReloadLeavesTheActiveSetAsItWas) {

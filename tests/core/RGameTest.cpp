@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <climits>
 
 #include <atomic>
@@ -237,6 +239,21 @@ TEST_F(RGameTest, TheDifficultyIsDrawnAtEveryStartUntilStored) {
     EXPECT_FALSE(plain().hasKey(keys::kGameDifficulty));
     EXPECT_EQ(restartApp()->getGameDifficulty(), 45);
     EXPECT_EQ(restartApp()->getGameDifficulty(), 45);
+}
+
+// A stored difficulty that is no percentage (a damaged store) is drawn afresh, as if it were absent:
+// the new-dice rule's arithmetic and the replays hold only 0 … 100.
+TEST_F(RGameTest, AStoredDifficultyOutsideAPercentageIsDrawnAfresh) {
+    for (const int stored : {-1, 101, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
+        settings().setIntegerForKey(keys::kGameDifficulty, stored);
+        const int difficulty = restartApp()->getGameDifficulty();
+        EXPECT_GE(difficulty, 50) << stored;
+        EXPECT_LE(difficulty, 60) << stored;
+    }
+    for (const int stored : {0, 100}) {
+        settings().setIntegerForKey(keys::kGameDifficulty, stored);
+        EXPECT_EQ(restartApp()->getGameDifficulty(), stored);
+    }
 }
 
 TEST_F(RGameTest, TimeDifferences) {

@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
+#include <regex>
 #include <filesystem>
 #include <spawn.h>
 #include <string>
@@ -139,6 +141,58 @@ TEST_F(HeadlessRunTest, AScreenshotOfAHeadlessRunIsRefused) {
     const RunResult run = runGame(scratch, {"--headless", "--screenshot", "1:" + scratch / "shot.png"});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("--screenshot needs the window"), std::string::npos) << run.err;
+}
+
+TEST_F(HeadlessRunTest, FromTheAssetsArchiveAloneTheGamePlaysAsFromTheFolder) {
+#ifdef PIP_ASSETS_ARCHIVE
+    // The home screen, the board and a few dice dropped: pictures, sheets, fonts and sounds in use.
+    writeRaw(scratch / "play.script",
+             "advance 4\n"
+             "print tree\n"
+             "drag 300 240 120 600\n"
+             "advance 2\n"
+             "drag 500 240 400 900\n"
+             "advance 2\n"
+             "print tree\n");
+    const auto play = [this](const std::string& profile, std::vector<std::string> extra) {
+        std::vector<std::string> arguments{"--headless", "--seed", "9", "--data-dir", scratch / profile,
+                                           "--script", scratch / "play.script"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        return runGame(scratch, arguments);
+    };
+    const RunResult fromFolder = play("folder", {});
+    ASSERT_EQ(fromFolder.status, 0) << fromFolder.err;
+
+    // The archive alone: copied beside nothing else, and the resources folder nowhere to be found.
+    std::filesystem::create_directories(scratch / "package");
+    std::filesystem::copy_file(PIP_ASSETS_ARCHIVE, scratch / "package/assets.zip");
+    const char* resources = std::getenv("PIP_RESOURCES_DIR");
+    const std::string before = resources ? resources : "";
+    ::setenv("PIP_RESOURCES_DIR", (scratch / "moved-away").c_str(), 1);
+    const RunResult fromArchive = play("archive", {"--assets-archive", scratch / "package/assets.zip"});
+    EXPECT_EQ(fromArchive.status, 0) << fromArchive.err;
+    EXPECT_EQ(fromArchive.out, fromFolder.out);
+    EXPECT_EQ(fromArchive.err, fromFolder.err) << "nothing the game looked for was missing";
+    // The same settings saved, but for the wall clock's time of leaving.
+    const auto settings = [this](const std::string& profile) {
+        return std::regex_replace(readRaw(scratch / (profile + "/UserDefault.xml")),
+                                  std::regex("(<key>last_closed_time</key>\\s*<integer>)[0-9]+"), "$1T");
+    };
+    EXPECT_EQ(settings("archive"), settings("folder"));
+
+    // A damaged package is refused in one line, before the game starts.
+    const std::string whole = readRaw(scratch / "package/assets.zip");
+    writeRaw(scratch / "package/cut.zip", whole.substr(0, whole.size() * 3 / 4));
+    const RunResult cut = play("cut", {"--assets-archive", scratch / "package/cut.zip"});
+    if (resources) ::setenv("PIP_RESOURCES_DIR", before.c_str(), 1);
+    else ::unsetenv("PIP_RESOURCES_DIR");
+    EXPECT_EQ(cut.status, 2) << cut.err;
+    EXPECT_EQ(cut.err, "the resource archive \"" + scratch / "package/cut.zip" +
+                           "\" is not a readable zip archive: Not a zip archive\n");
+    EXPECT_TRUE(cut.out.empty()) << cut.out;
+#else
+    GTEST_SKIP() << "this build packs no assets archive";
+#endif
 }
 
 }  // namespace

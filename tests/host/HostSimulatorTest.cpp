@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 #include <rapidjson/document.h>
 
 #include <sstream>
@@ -343,6 +349,35 @@ TEST_F(HostSimulatorTest, ADamagedLeaderboardStartsAgain) {
     PCSetUserScore(5);
     EXPECT_EQ(host.getLeaderboard(), std::vector<int>{5});
     EXPECT_EQ(gametest::namesStartingWith(writable() + "host/", "leaderboard.plist.damaged-").size(), 1u);
+}
+
+// A leaderboard write killed before its rename leaves a temporary that the next start clears.
+TEST_F(HostSimulatorTest, StaleLeaderboardTemporariesAreClearedAtStart) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string stale = writable() + "host/leaderboard.plist.tmp-" + std::to_string(child) + "-0";
+    gametest::writeRaw(stale, "<plist><dict><key>sco");
+    start({});
+    EXPECT_FALSE(std::filesystem::exists(stale));
+}
+
+// A pipe in place of the analytics log is refused, not waited on, and said once.
+TEST_F(HostSimulatorTest, APipeInPlaceOfTheAnalyticsLogIsSaidOnce) {
+    std::filesystem::create_directories(writable() + "host");
+    ASSERT_EQ(::mkfifo((writable() + "host/analytics.jsonl").c_str(), 0600), 0);
+    start({});
+    ::alarm(20);  // a write that waits ends the test program instead of the whole run
+    testing::internal::CaptureStderr();
+    PCTrackEvent("level_up", "{}", 1);
+    PCTrackEvent("level_up", "{}", 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ::alarm(0);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("host: cannot write the analytics to \"" + writable() +
+                        "host/analytics.jsonl\": it is a pipe, a socket or a device, not a file"),
+              std::string::npos)
+        << said;
 }
 
 TEST_F(HostSimulatorTest, RatingAndSupportOpenTheirAddresses) {

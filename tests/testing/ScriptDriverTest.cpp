@@ -98,6 +98,16 @@ TEST_F(ScriptDriverTest, AScriptStopsAtItsTimeLimit) {
     EXPECT_EQ(touches, 1);
 }
 
+TEST_F(ScriptDriverTest, ATapOfANodeCountsTowardsTheTimeLimit) {
+    driver.setTimeLimit(1.0);
+    const double start = stage.now();
+    EXPECT_FALSE(driver.runScript("advance 1\ntap node target\n"));
+    EXPECT_NE(out.str().find("script line 2: the script would run past its limit of 1 s of game time"),
+              std::string::npos) << out.str();
+    EXPECT_LE(stage.now() - start, 1.0 + 1e-9);
+    EXPECT_EQ(touches, 0);
+}
+
 TEST_F(ScriptDriverTest, QuitEndsTheScriptAndAsksTheGameToEnd) {
     EXPECT_TRUE(driver.runScript("quit\nadvance 100\n"));
     EXPECT_TRUE(driver.hasQuit());

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -125,38 +126,32 @@ private:
         return -1;
     }
 
+    // Sounds are read through the engine's one open (a pipe in a sound's place is refused, not
+    // waited on) and decoded from memory.
     Mix_Chunk* loadChunk(const std::string& path) {
         if (auto it = chunks.find(path); it != chunks.end()) return it->second;
-        Mix_Chunk* chunk = nullptr;
-        if (FileUtils::getInstance().isArchivePath(path)) {
-            // Inside an archive the sound has no file path: it is decoded from its bytes.
-            const std::vector<std::uint8_t> bytes = FileUtils::getInstance().getDataFromFile(path);
-            if (!bytes.empty()) chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-        } else {
-            chunk = Mix_LoadWAV(path.c_str());
-        }
+        const std::vector<std::uint8_t> bytes = FileUtils::getInstance().getDataFromFile(path);
+        if (bytes.empty()) return nullptr;
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
         if (chunk) chunks.emplace(path, chunk);
         return chunk;
     }
 
+    // Music is decoded while it plays, so its bytes stay as long as it does.
     Mix_Music* loadMusic(const std::string& path) {
         if (auto it = musics.find(path); it != musics.end()) return it->second;
-        Mix_Music* music = nullptr;
-        if (FileUtils::getInstance().isArchivePath(path)) {
-            // Music is decoded as it plays, so its bytes stay as long as the music does.
-            std::vector<std::uint8_t> bytes = FileUtils::getInstance().getDataFromFile(path);
-            if (!bytes.empty()) music = Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-            if (music) musicBytes[path] = std::move(bytes);
-        } else {
-            music = Mix_LoadMUS(path.c_str());
-        }
-        if (music) musics.emplace(path, music);
+        std::vector<std::uint8_t> bytes = FileUtils::getInstance().getDataFromFile(path);
+        if (bytes.empty()) return nullptr;
+        Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+        if (!music) return nullptr;
+        musicBytes[path] = std::move(bytes);
+        musics.emplace(path, music);
         return music;
     }
 
     std::map<std::string, Mix_Chunk*> chunks;
     std::map<std::string, Mix_Music*> musics;
-    std::map<std::string, std::vector<std::uint8_t>> musicBytes;  // of the musics read from an archive
+    std::map<std::string, std::vector<std::uint8_t>> musicBytes;
 };
 
 }  // namespace

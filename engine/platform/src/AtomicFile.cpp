@@ -1,5 +1,7 @@
 #include "eng/AtomicFile.h"
 
+#include "eng/FileOpen.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -63,8 +65,14 @@ bool writeFileAtomically(const std::string& path, std::string_view content) {
     const std::string tempPath =
         path + kTempMarker + std::to_string(::getpid()) + "-" + std::to_string(tempCounter.fetch_add(1));
 
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
-    if (fd < 0) return false;
+    FileStatus opened;
+    const int fd = openRegularFile(tempPath, O_WRONLY | O_CREAT | O_EXCL, opened, kFileMode);
+    if (fd < 0) {
+        errno = opened.problem == FileProblem::FAILED  ? opened.error
+                : opened.problem == FileProblem::MISSING ? ENOENT
+                                                         : EEXIST;  // something odd holds the temporary's name
+        return false;
+    }
     reachStep(AtomicWriteStep::TEMP_CREATED, tempPath);
 
     bool ok = writeAll(fd, content, tempPath) && ::fsync(fd) == 0;

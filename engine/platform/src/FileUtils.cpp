@@ -2,6 +2,7 @@
 
 #include "eng/AtomicFile.h"
 #include "eng/BackgroundWriter.h"
+#include "eng/FileOpen.h"
 #include "eng/Plist.h"
 
 #include <cerrno>
@@ -50,46 +51,6 @@ bool entryExists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-// FAILED: there is something that cannot be read now (a folder, no permission, an I/O error);
-// NOT_A_FILE: a pipe, socket or device stands where a file should be.
-enum class ReadResult { OK, MISSING, TOO_LARGE, NOT_A_FILE, FAILED };
-
-// Reads the regular file at `path` whole, refusing anything larger than `limit` bytes.
-template <class Buffer>
-ReadResult readWholeFile(const std::string& path, std::size_t limit, Buffer& out) {
-    out.clear();
-    // Without O_NONBLOCK, opening a pipe waits for a writer, which may never come; the flag
-    // changes nothing for the regular files that are read here.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno == ENOENT ? ReadResult::MISSING : ReadResult::FAILED;
-    struct stat info {};
-    const bool isKnown = ::fstat(fd, &info) == 0;
-    if (!isKnown || !S_ISREG(info.st_mode)) {
-        const int error = isKnown ? EISDIR : errno;
-        ::close(fd);
-        errno = error;
-        return isKnown && !S_ISDIR(info.st_mode) ? ReadResult::NOT_A_FILE : ReadResult::FAILED;
-    }
-    if (static_cast<std::uintmax_t>(info.st_size) > limit) {
-        ::close(fd);
-        return ReadResult::TOO_LARGE;
-    }
-    out.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    int error = 0;
-    while (done < out.size()) {
-        const ssize_t got = ::read(fd, reinterpret_cast<char*>(out.data()) + done, out.size() - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) error = errno;
-        if (got <= 0) break;  // zero: the file shrank while it was read, keep what is there
-        done += static_cast<std::size_t>(got);
-    }
-    out.resize(done);
-    ::close(fd);
-    errno = error;
-    return error ? ReadResult::FAILED : ReadResult::OK;
-}
-
 std::string homeFolder() {
     if (const char* home = std::getenv("HOME"); home && isAbsolute(home)) return home;
     struct passwd entry {};
@@ -108,56 +69,54 @@ std::string defaultWritablePath() {
     return asFolder(home) + ".local/share/" + kAppFolderName;
 }
 
-// Reads the resource at the full path `path` whole, from its archive or as a file. A file of an
-// archive that cannot be read (damaged, too large) is said on the terminal.
+// Reads the resource at the full path `path` whole, from its archive or as a file (through the one
+// open). A file of an archive that cannot be read (damaged, too large) is said on the terminal.
 template <class Buffer>
-ReadResult readResource(const FileUtils& files, const std::string& path, std::size_t limit, Buffer& out) {
+FileStatus readResource(const FileUtils& files, const std::string& path, std::size_t limit, Buffer& out) {
     std::string name;
     const auto archive = files.archiveOf(path, name);
-    if (!archive) return readWholeFile(path, limit, out);
+    if (!archive) return readRegularFile(path, limit, out);
     std::string problem;
     switch (archive->read(name, limit, out, problem)) {
-        case ArchiveSource::Read::OK: return ReadResult::OK;
-        case ArchiveSource::Read::MISSING: return ReadResult::MISSING;
+        case ArchiveSource::Read::OK: return {};
+        case ArchiveSource::Read::MISSING: return FileStatus{FileProblem::MISSING, 0};
         case ArchiveSource::Read::TOO_LARGE:
             std::fprintf(stderr, "files: \"%s\" is too large to read\n", path.c_str());
-            return ReadResult::TOO_LARGE;
+            return FileStatus{FileProblem::TOO_LARGE, 0};
         case ArchiveSource::Read::FAILED: break;
     }
     std::fprintf(stderr, "files: cannot read \"%s\": %s\n", path.c_str(), problem.c_str());
-    return ReadResult::FAILED;
+    return FileStatus{FileProblem::FAILED, 0};
 }
 
 // Reads the property list `name` through `parser`; absent files give nothing, damaged ones are
-// quarantined and give nothing as well.
+// quarantined (and said) and give nothing as well, unreadable ones are said and left in place.
 template <class Result, class Parser>
-Result loadPlist(const FileUtils& files, const std::string& name, Parser parser) {
+std::optional<Result> loadPlist(const FileUtils& files, const std::string& name, Parser parser) {
     const std::string path = files.fullPathForFilename(name);
-    if (path.empty()) return {};
+    if (path.empty()) return std::nullopt;
     std::string text;
     if (files.isArchivePath(path)) {
         // A resource of the package: nothing to move aside, a damaged one is said and left out.
-        if (readResource(files, path, plist::kMaxBytes, text) != ReadResult::OK) return {};
+        if (!readResource(files, path, plist::kMaxBytes, text).isOk()) return std::nullopt;
         std::optional<Result> parsed = parser(text);
         if (!parsed) std::fprintf(stderr, "files: \"%s\" is not a readable property list\n", path.c_str());
-        return parsed ? std::move(*parsed) : Result{};
+        return parsed;
     }
-    switch (readWholeFile(path, plist::kMaxBytes, text)) {
-        case ReadResult::MISSING: return {};
-        case ReadResult::FAILED:
-            // Unreadable is not damaged: leave it where it is, but say that it was not read.
-            std::fprintf(stderr, "files: cannot read \"%s\": %s\n", path.c_str(), std::strerror(errno));
-            return {};
-        case ReadResult::NOT_A_FILE:
-        case ReadResult::TOO_LARGE: files.quarantineFile(path); return {};
-        case ReadResult::OK: break;
+    const FileStatus status = readRegularFile(path, plist::kMaxBytes, text);
+    if (status.problem == FileProblem::MISSING) return std::nullopt;
+    if (status.isDamage()) {
+        files.quarantineFile(path, status.describe());
+        return std::nullopt;
+    }
+    if (!status.isOk()) {
+        // Unreadable is not damaged: leave it where it is, but say that it was not read.
+        std::fprintf(stderr, "files: cannot read \"%s\": %s\n", path.c_str(), status.describe().c_str());
+        return std::nullopt;
     }
     std::optional<Result> parsed = parser(text);
-    if (!parsed) {
-        files.quarantineFile(path);
-        return {};
-    }
-    return std::move(*parsed);
+    if (!parsed) files.quarantineFile(path);
+    return parsed;
 }
 
 }  // namespace
@@ -238,7 +197,7 @@ std::vector<std::string> FileUtils::getResolutionFolders() const {
     return resolutionFolders;
 }
 
-std::string FileUtils::findInSearchPaths(const std::string& name, bool wantsDirectory) const {
+std::string FileUtils::findInSearchPaths(const std::string& name, Lookup lookup) const {
     std::vector<std::string> paths;
     std::vector<std::string> resolutions;
     std::vector<std::shared_ptr<const ArchiveSource>> archiveList;
@@ -249,12 +208,17 @@ std::string FileUtils::findInSearchPaths(const std::string& name, bool wantsDire
         archiveList = archives;
     }
     const ArchiveSource* archive = nullptr;  // of the search path being looked through
-    const auto matches = [wantsDirectory, &archive](const std::string& candidate) {
+    const auto matches = [lookup, &archive](const std::string& candidate) {
         if (archive) {
             const std::string name = candidate.substr(archive->getRoot().size());
-            return wantsDirectory ? archive->hasFolder(name) : archive->hasFile(name);
+            return lookup == Lookup::FOLDER ? archive->hasFolder(name) : archive->hasFile(name);
         }
-        return wantsDirectory ? isFolder(candidate) : isRegularFile(candidate);
+        switch (lookup) {
+            case Lookup::REGULAR_FILE: return isRegularFile(candidate);
+            case Lookup::FOLDER: return isFolder(candidate);
+            case Lookup::ANY_ENTRY: return entryExists(candidate);
+        }
+        return false;
     };
     for (const std::string& path : paths) {
         const auto inArchive = std::find_if(archiveList.begin(), archiveList.end(),
@@ -273,7 +237,7 @@ std::string FileUtils::findInSearchPaths(const std::string& name, bool wantsDire
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return {};
     if (isAbsolute(name) || isArchivePath(name)) return name;
-    return findInSearchPaths(name, false);
+    return findInSearchPaths(name, Lookup::REGULAR_FILE);
 }
 
 bool FileUtils::isFileExist(const std::string& name) const {
@@ -288,7 +252,7 @@ bool FileUtils::isDirectoryExist(const std::string& path) const {
     std::string inside;
     if (const auto archive = archiveOf(path, inside)) return archive->hasFolder(inside);
     if (isAbsolute(path)) return isFolder(path);
-    return !findInSearchPaths(path, true).empty();
+    return !findInSearchPaths(path, Lookup::FOLDER).empty();
 }
 
 bool FileUtils::createDirectory(const std::string& path) const {
@@ -309,15 +273,36 @@ bool FileUtils::renameFile(const std::string& from, const std::string& to) const
 std::string FileUtils::getStringFromFile(const std::string& name) const {
     std::string text;
     const std::string path = fullPathForFilename(name);
-    if (path.empty() || readResource(*this, path, kMaxWholeFileBytes, text) != ReadResult::OK) return {};
+    if (path.empty() || !readResource(*this, path, kMaxWholeFileBytes, text).isOk()) return {};
     return text;
 }
 
 std::vector<std::uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
     std::vector<std::uint8_t> bytes;
     const std::string path = fullPathForFilename(name);
-    if (path.empty() || readResource(*this, path, kMaxWholeFileBytes, bytes) != ReadResult::OK) return {};
+    if (path.empty() || !readResource(*this, path, kMaxWholeFileBytes, bytes).isOk()) return {};
     return bytes;
+}
+
+FileStatus FileUtils::readFile(const std::string& name, std::size_t limit, std::string& text, std::string* usedPath) const {
+    text.clear();
+    std::string path = fullPathForFilename(name);
+    // No regular file anywhere: the first thing standing under that name says why.
+    if (path.empty()) path = findInSearchPaths(name, Lookup::ANY_ENTRY);
+    if (usedPath) *usedPath = path.empty() ? name : path;
+    if (path.empty()) return FileStatus{FileProblem::MISSING, 0};
+    std::string inside;
+    const auto archive = archiveOf(path, inside);
+    if (!archive) return readRegularFile(path, limit, text);
+    // The caller says what went wrong, once.
+    std::string problem;
+    switch (archive->read(inside, limit, text, problem)) {
+        case ArchiveSource::Read::OK: return {};
+        case ArchiveSource::Read::MISSING: return FileStatus{FileProblem::MISSING, 0};
+        case ArchiveSource::Read::TOO_LARGE: return FileStatus{FileProblem::TOO_LARGE, 0};
+        case ArchiveSource::Read::FAILED: break;
+    }
+    return FileStatus{FileProblem::FAILED, EIO};
 }
 
 std::string FileUtils::getWritablePath() const {
@@ -338,11 +323,15 @@ void FileUtils::setWritablePath(const std::string& folder) {
 }
 
 ValueMap FileUtils::getValueMapFromFile(const std::string& name) const {
+    return loadPlist<ValueMap>(*this, name, plist::parseDictionary).value_or(ValueMap{});
+}
+
+std::optional<ValueMap> FileUtils::readValueMapFromFile(const std::string& name) const {
     return loadPlist<ValueMap>(*this, name, plist::parseDictionary);
 }
 
 ValueVector FileUtils::getValueVectorFromFile(const std::string& name) const {
-    return loadPlist<ValueVector>(*this, name, plist::parseArray);
+    return loadPlist<ValueVector>(*this, name, plist::parseArray).value_or(ValueVector{});
 }
 
 bool FileUtils::writeValueMapToFile(const ValueMap& map, const std::string& path) const {
@@ -365,6 +354,16 @@ void FileUtils::writeValueMapToFileAsync(ValueMap map, const std::string& path,
         if (!text) return noteWrite(false, path, 0);
         errno = 0;
         const bool written = writeFileAtomically(path, *text);
+        return noteWrite(written, path, errno);
+    };
+    BackgroundWriter::getInstance().submit(path, std::move(job), std::move(done));
+}
+
+void FileUtils::writeStringToFileAsync(std::string text, const std::string& path,
+                                       std::function<void(bool)> done) const {
+    auto job = [this, text = std::move(text), path]() {
+        errno = 0;
+        const bool written = writeFileAtomically(path, text);
         return noteWrite(written, path, errno);
     };
     BackgroundWriter::getInstance().submit(path, std::move(job), std::move(done));
@@ -417,17 +416,19 @@ std::size_t FileUtils::removeStaleTemporariesIn(const std::string& folder) const
     return removeStaleIn(asFolder(folder), [](const std::string&) { return true; });
 }
 
-std::string FileUtils::quarantineFile(const std::string& path) const {
+std::string FileUtils::quarantineFile(const std::string& path, const std::string& reason) const {
     if (path.empty() || !entryExists(path)) return {};
     const std::string base = path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     std::string target = base;
     for (int attempt = 2; entryExists(target); ++attempt) target = base + "-" + std::to_string(attempt);
+    const std::string why = reason.empty() ? std::string() : " (" + reason + ")";
     if (::rename(path.c_str(), target.c_str()) != 0) {
-        std::fprintf(stderr, "files: \"%s\" is damaged and could not be moved aside: %s\n", path.c_str(),
+        std::fprintf(stderr, "files: \"%s\" is damaged%s and could not be moved aside: %s\n", path.c_str(), why.c_str(),
                      std::strerror(errno));
         return {};
     }
-    std::fprintf(stderr, "files: \"%s\" is damaged; it was moved aside to \"%s\"\n", path.c_str(), target.c_str());
+    std::fprintf(stderr, "files: \"%s\" is damaged; it was moved aside to \"%s\"%s\n", path.c_str(), target.c_str(),
+                 why.c_str());
     return target;
 }
 

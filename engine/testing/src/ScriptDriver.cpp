@@ -76,6 +76,8 @@ bool ScriptDriver::runLine(const std::string& rawLine, int lineNumber) {
         if (word != "node" || name.empty()) return fail("tap node NAME");
         const Node* node = stage.find(name);
         if (!node) return fail("no node named " + name);
+        // A tap takes its two frames, whether it is aimed at a point or at a node.
+        if (!spend(2 * HeadlessStage::kFrame)) return pastLimit();
         const Size size = node->getContentSize();
         stage.tap(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
     } else if (command == "tap" || command == "down" || command == "move" || command == "up") {

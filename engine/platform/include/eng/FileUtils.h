@@ -5,14 +5,17 @@
 // resolution folder ("w1080/") and then in the search path itself, so "dice.png" finds
 // "<search path>/w1080/dice.png" before "<search path>/dice.png", and an earlier search path wins
 // over a later one. A search path may also be a zip archive (addArchiveSearchPath): its files are
-// found the same way and read from inside it, as an Android package's assets are. The player's files live under the writable path and are replaced atomically.
-// A stored dictionary that cannot be read (malformed, too large, or a pipe or device standing in
-// its place) is moved aside ("<name>.damaged-<unix time>") and treated as absent, so nothing the
-// player had is lost without a trace. Reads never wait on a pipe.
+// found the same way and read from inside it, as an Android package's assets are. The player's
+// files live under the writable path and are replaced atomically.
+// A stored dictionary that cannot be read (malformed, too large, or a pipe, a device, a link to
+// nothing or a loop of links standing in its place) is moved aside ("<name>.damaged-<unix time>")
+// with one line on the terminal saying why, and treated as absent, so nothing the player had is
+// lost without a trace. Every open goes through openRegularFile (FileOpen.h): reads never wait on a pipe.
 //
 // Lookups and reads may be called from the texture loader's thread; the search settings are
 // guarded. Writes take full paths.
 #include "eng/ArchiveSource.h"
+#include "eng/FileOpen.h"
 #include "eng/Value.h"
 
 #include <atomic>
@@ -20,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,6 +80,12 @@ public:
     std::string getStringFromFile(const std::string& name) const;
     /// The bytes of the file `name`; empty when it is missing or unreadable.
     std::vector<std::uint8_t> getDataFromFile(const std::string& name) const;
+    /// Reads the file `name` (resolved like fullPathForFilename) whole into `text`, refusing more
+    /// than `limit` bytes, and says why it could not: when no regular file has that name, the first
+    /// thing that does (a folder, a pipe, a link to nothing) gives the reason. `usedPath`, when
+    /// given, gets the path that was read or found.
+    FileStatus readFile(const std::string& name, std::size_t limit, std::string& text,
+                        std::string* usedPath = nullptr) const;
 
     /// The folder for everything the game writes, ending with '/', created when missing: the one
     /// given to setWritablePath, else $XDG_DATA_HOME/pipstacks/, else ~/.local/share/pipstacks/.
@@ -86,6 +96,8 @@ public:
     /// The dictionary stored in the property list `name`; empty when the file is absent or
     /// damaged, and a damaged one is quarantined.
     ValueMap getValueMapFromFile(const std::string& name) const;
+    /// The same, telling an absent or damaged file (nothing) from an empty dictionary.
+    std::optional<ValueMap> readValueMapFromFile(const std::string& name) const;
     /// The array stored in the property list `name`; empty when absent or damaged (quarantined).
     ValueVector getValueVectorFromFile(const std::string& name) const;
     /// Writes `map` as a property list to `path` now, atomically; false (old file kept) on failure.
@@ -96,6 +108,9 @@ public:
     /// Hands `map` (the caller's copy) to the background writer; `done` gets the result on the
     /// main thread at a later MainThread::drainCompletions. Writes to one path land in order.
     void writeValueMapToFileAsync(ValueMap map, const std::string& path, std::function<void(bool)> done) const;
+    /// Hands `text` to the background writer, which replaces `path` with it atomically; `done`
+    /// (may be empty) as for writeValueMapToFileAsync. A failure is counted and said like any other.
+    void writeStringToFileAsync(std::string text, const std::string& path, std::function<void(bool)> done) const;
 
     /// Removes the temporary files that writes of `path` killed before their rename left behind:
     /// those of programs that no longer run, and this program's own once its queued writes of
@@ -105,8 +120,8 @@ public:
     std::size_t removeStaleTemporariesIn(const std::string& folder) const;
 
     /// Moves the damaged file at `path` aside to "<path>.damaged-<unix time>" and says so on the
-    /// terminal; the new path, or empty when it could not be moved.
-    std::string quarantineFile(const std::string& path) const;
+    /// terminal in one line, with `reason` when given; the new path, or empty when it could not be moved.
+    std::string quarantineFile(const std::string& path, const std::string& reason = {}) const;
 
     /// How many writes of this program failed so far (a file that keeps failing is said once on the
     /// terminal), so that a run that could not save can say so in its exit status.
@@ -114,7 +129,8 @@ public:
 
 private:
     FileUtils();
-    std::string findInSearchPaths(const std::string& name, bool wantsDirectory) const;
+    enum class Lookup { REGULAR_FILE, FOLDER, ANY_ENTRY };
+    std::string findInSearchPaths(const std::string& name, Lookup lookup) const;
     // Counts and reports a failed write of `path` (`error` an errno value, 0 when the content was
     // the trouble); passes `written` through.
     bool noteWrite(bool written, const std::string& path, int error) const;
