@@ -17,12 +17,6 @@ constexpr int kTouchId = 0;
 /// held die where it is meant to go whatever the drag's factor.
 constexpr int kAimingMoves = 3;
 
-/// How long before its recorded time the finger lets go: a thrown die is redrawn (and recorded)
-/// only when it is back from the trash.
-double releaseLead(const BoardMove& move) {
-    return move.kind == BoardMove::Kind::TRASH ? TrashCan::kFlightSeconds + TrashCan::kReturnSeconds : 0.0;
-}
-
 }  // namespace
 
 BoardPlayer::BoardPlayer(GameScene* board) : scene(board) {
@@ -90,7 +84,7 @@ void BoardPlayer::update() {
             if (moves.empty()) return;
             const ReplayMove& next = moves.front();
             if (!next.time && scene->getResolvingMoveCount() > 0) return;
-            if (next.time && boardTime() < *next.time - releaseLead(next.move) - kLiftWait) return;
+            if (next.time && boardTime() < *next.time - kLiftWait) return;
             if (next.move.kind == BoardMove::Kind::CLEAR && scene->getIsGameFinished() && scene->getLastChanceAvailable()) {
                 // The recorded player watched the video of the continue: it comes as it did for them.
                 if (!isContinueAsked) RGame::getInstance()->sendCustomEvent(kEventVideoGameOver, true);
@@ -105,7 +99,7 @@ void BoardPlayer::update() {
         case Phase::HOLDING: {
             const ReplayMove& current = moves.front();
             if (now() - phaseStart < kLiftWait) return;
-            if (current.time && boardTime() < *current.time - releaseLead(current.move)) return;
+            if (current.time && boardTime() < *current.time) return;
             release();
             return;
         }

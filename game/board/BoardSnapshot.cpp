@@ -16,7 +16,7 @@ BoardState snapshotOf(const GameScene& scene) {
     }
     for (int box = 1; box <= 2; ++box)
         if (const DiceElement* dice = scene.getTrayDice(box))
-            state.tray[box - 1] = DrawnDice{dice->getDiceType(), dice->getDiceLevel()};
+            state.tray[box - 1] = scene.getThrownDiceRedraw(box).value_or(DrawnDice{dice->getDiceType(), dice->getDiceLevel()});
     const RGame* game = RGame::getInstance();
     state.score = scene.getCurrentScore();
     state.coins = game->getCoinsCount();

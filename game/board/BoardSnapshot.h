@@ -7,8 +7,9 @@ class GameScene;
 
 namespace board {
 
-/// The scene's grid, tray dice, score, dice placed, last chance and continue, with the player's
-/// coins and the difficulty from the game object; `xp` is the player's experience.
+/// The scene's grid, tray dice (a die on its way back from the trash as it is drawn), score, dice
+/// placed, last chance and continue, with the player's coins and the difficulty from the game
+/// object; `xp` is the player's experience.
 BoardState snapshotOf(const GameScene& scene);
 
 }  // namespace board

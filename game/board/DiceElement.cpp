@@ -93,13 +93,17 @@ void DiceElement::setDiceNextLevel() { setDiceLevel(dice::getNextLevel(diceLevel
 
 void DiceElement::randomDice(const std::vector<GridDiceDetails>& details, bool excludeGiven, DICE_TYPE excludedType,
                              DICE_LEVEL excludedLevel) {
-    isStatic = false;
     const board::DrawnDice drawn =
         board::drawNewDice(details, excludeGiven, excludedType, excludedLevel, game->getGameDifficulty());
-    diceType = drawn.type;
-    diceLevel = drawn.level;
+    takeDrawnDice(drawn.type, drawn.level);
+}
+
+void DiceElement::takeDrawnDice(DICE_TYPE type, DICE_LEVEL level) {
+    isStatic = false;
+    diceType = type;
+    diceLevel = level;
     setSpriteFrame(kPlainDieFrame);
-    setDiceFeature(drawn.level);
+    setDiceFeature(level);
 }
 
 void DiceElement::setDiceFeature(DICE_LEVEL level) {

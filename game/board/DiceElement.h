@@ -37,6 +37,8 @@ public:
     /// `excludeGiven` the record of the given kind and value is left out (the trash).
     void randomDice(const std::vector<GridDiceDetails>& details, bool excludeGiven, DICE_TYPE excludedType,
                     DICE_LEVEL excludedLevel);
+    /// Shows a new die the rules have already drawn: the face of `type` and `level`, as randomDice leaves it.
+    void takeDrawnDice(DICE_TYPE type, DICE_LEVEL level);
 
     /// Rebuilds the face for `level`: body image and tint, fresh hidden dots, the seven's shine.
     void setDiceFeature(DICE_LEVEL level);

@@ -6,6 +6,7 @@
 #include "app/Screens.h"
 #include "board/GameSceneShared.h"
 #include "board/MoveRules.h"
+#include "board/BoardSnapshot.h"
 #include "board/ScoreRules.h"
 #include "board/StepAnimation.h"
 #include "core/DiceColors.h"
@@ -179,6 +180,9 @@ void GameScene::onEnter() {
 
 void GameScene::onExit() {
     removeTouchListeners();
+    isLeaving = true;
+    // Leaving never takes back a decided move: its merges end at once, its points are the game's.
+    finishPlayback(false);
     onLeavingStage();
     RScene::onExit();
 }
@@ -491,6 +495,9 @@ bool GameScene::onTouchBeganItems(eng::Touch* touch, eng::Event*) {
 }
 
 bool GameScene::pickUpTrayDice(DiceElement* dice, const eng::Vec2& touchInBoard) {
+    // A die on its way back from the trash is taken up again only once it shows its new face.
+    const int box = dice->getBoxNumber();
+    if ((box == 1 || box == 2) && thrownDiceRedraw[box - 1]) return false;
     if (!grown(dice->getBoundingBox(), kPickUpMargin).containsPoint(touchInBoard)) return false;
     heldDice = dice;
     const float lift = dice->getBoundingBox().size.height / 2 + kLiftAboveFinger;
@@ -613,22 +620,35 @@ void GameScene::sendHeldDiceBack() {
 
 void GameScene::dropHeldDice(int cellIndex) {
     eng::RefPtr<DiceElement> held = heldDice;
-    if (!putDiceOnCell(cellIndex, held->getDiceType(), held->getDiceLevel())) {
+    // The move before this one ends now: this one is decided on the board that move leaves
+    // (and is not made when that move's end covers the board).
+    finishPlayback(true);
+    if (isGameFinished || isResultPanelShown) {
+        sendHeldDiceBack();
+        return;
+    }
+    const int box = held->getBoxNumber();
+    board::BoardState decided = board::snapshotOf(*this);
+    decided.cells = gridCells;
+    decided.tray[box - 1] = board::DrawnDice{held->getDiceType(), held->getDiceLevel()};
+    const board::MoveOutcome outcome = board::playDiceAt(decided, box, cellIndex);
+    DiceElement* placed = outcome.isPlayed ? putDiceOnCell(cellIndex, held->getDiceType(), held->getDiceLevel()) : nullptr;
+    if (!placed) {
         sendHeldDiceBack();
         return;
     }
     playBoardSound(kClickSound);
-    replay.notePlace(held->getBoxNumber(), cellIndex);
+    replay.notePlace(box, cellIndex);
     mergeScores.clear();
     // A drop without a merge ends its move at once; its end waits until the tray die is redrawn
     // and the move counted, so that the check and the save see the board as it now is.
     isPlacingDice = true;
-    getInfectedElements(cellIndex, false);
+    startPlayback(cellIndex, placed, outcome, decided.cells, board::saturatingAdd(currentScore, outcome.gain.points));
     isPlacingDice = false;
 
     held->setPosition(held->getInitialPoint());
     held->setLocalZOrder(kTrayZ);
-    held->randomDice(getDiceDetailsInGrid(), false, DICE_TYPE_NONE, DICE_LEVEL_NONE);
+    held->takeDrawnDice(decided.tray[box - 1].type, decided.tray[box - 1].level);
     held->popInAnimation();
     held->showAllDots(false);
     heldDice = nullptr;
@@ -647,6 +667,9 @@ void GameScene::dropHeldDice(int cellIndex) {
         mergeScores = deferredMoveScores;
         scoreDisplayAnimation();
         checkGameOverCondition();
+    } else {
+        // The whole move is decided: it is kept now, whatever comes while its merges play.
+        saveTheGameProgress();
     }
 }
 
@@ -749,50 +772,63 @@ void GameScene::getAdjacentInfectedElements(const GameGridCell& start, bool requ
     board::getAdjacentInfectedElements(gridCells, start, requireOccupied, visitedCells, mergeGroup, mergeWaves);
 }
 
-int GameScene::chainFor(DiceElement* dice, int cellIndex) {
-    for (const auto& [id, chain] : mergeChains)
-        if (chain.dice.get() == dice) return id;
-    const int id = nextChainId++;
-    MergeChain& chain = mergeChains[id];
-    chain.dice = dice;
-    chain.cellIndex = cellIndex;
-    return id;
-}
-
 void GameScene::getInfectedElements(int cellIndex, bool) {
     if (!board::isValidCellIndex(cellIndex) || !gridCells[cellIndex].isAllocated) return;
-    const GameGridCell placed = gridCells[cellIndex];
-    const int chainId = chainFor(placed.dice, cellIndex);
+    finishPlayback(true);
+    if (!gridCells[cellIndex].isAllocated) return;
+    board::GridCells decided = gridCells;
+    board::MoveOutcome outcome;
+    board::resolveMergesAt(decided, cellIndex, outcome);
+    startPlayback(cellIndex, gridCells[cellIndex].dice, outcome, decided,
+                  board::saturatingAdd(currentScore, outcome.gain.points));
+}
 
-    std::optional<board::MergeStep> step = board::findMerge(gridCells, cellIndex);
+void GameScene::startPlayback(int cellIndex, DiceElement* dice, const board::MoveOutcome& outcome,
+                              const board::GridCells& decidedCells, int decidedScore) {
+    MovePlayback& move = playback.emplace();
+    move.dice = dice;
+    move.cellIndex = cellIndex;
+    move.steps = outcome.merges;
+    move.decidedCells = decidedCells;
+    move.decidedScore = decidedScore;
+    runChainCheck();
+}
+
+void GameScene::runChainCheck() {
+    if (!playback) return;
+    if (playback->started < playback->steps.size())
+        beginMerge();
+    else
+        endMove(true);
+}
+
+void GameScene::beginMerge() {
+    MovePlayback& move = *playback;
+    const board::MergeStep& step = move.steps[move.started++];
+    move.isRisen = false;
+    move.scores.push_back(step.points);
+    mergeScores.push_back(step.points);
     visitedCells.clear();
-    mergeGroup = step ? step->group : std::vector<GameGridCell>{};
-    mergeWaves = step ? step->waves : board::MergeWaves{};
-    if (!step) {
-        endMove(chainId, true);
-        return;
-    }
+    mergeGroup = step.group;
+    mergeWaves = step.waves;
+    const eng::Color3B newColor = dice::getDiceColor(game->getSEL_ThemeProperty(), step.type, step.toLevel);
+    const board::MergeTiming timing = board::mergeTimingFor(static_cast<int>(step.waves.size()), step.fromLevel);
+    board::takeMergedDiceOff(gridCells, step);
+    for (const auto& [wave, members] : step.waves)
+        for (const GameGridCell& member : members) {
+            startMergingDie(member, wave, timing, newColor);
+            if (member.dice) move.sliding.emplace_back(member.dice);
+        }
 
-    mergeScores.push_back(step->points);
-    MergeChain& chain = mergeChains[chainId];
-    chain.scores.push_back(step->points);
-    chain.step = *step;
-    const eng::Color3B newColor = dice::getDiceColor(game->getSEL_ThemeProperty(), step->type, step->toLevel);
-    const board::MergeTiming timing = board::mergeTimingFor(static_cast<int>(step->waves.size()), placed.diceLevel);
-    board::takeMergedDiceOff(gridCells, *step);
-    for (const auto& [wave, members] : step->waves)
-        for (const GameGridCell& member : members) startMergingDie(member, wave, timing, newColor);
-
-    if (DiceElement* dice = placed.dice) {
+    if (DiceElement* dice = move.dice) {
         stopWobbleOf(dice);
         dice->removeAllDots();
         dice->runAction(eng::Sequence::create(eng::DelayTime::create(timing.tintDelay),
                                               eng::TintTo::create(timing.tintSeconds, newColor)));
         dice->runAction(eng::Sequence::create(eng::DelayTime::create(timing.raiseDelay),
-                                              eng::CallFunc::create([this, chainId] { raiseMergedDice(chainId); })));
+                                              eng::CallFunc::create([this] { raiseMergedDice(); })));
     }
-    chain.checkKey = freeKey(kCheckingNextKey, chainId);
-    scheduleOnce([this, chainId](float) { runChainCheck(chainId); }, timing.nextCheckDelay, chain.checkKey);
+    scheduleOnce([this](float) { runChainCheck(); }, timing.nextCheckDelay, kCheckingNextKey);
 }
 
 void GameScene::startMergingDie(const GameGridCell& member, int wave, const board::MergeTiming& timing,
@@ -816,28 +852,27 @@ void GameScene::startMergingDie(const GameGridCell& member, int wave, const boar
                                           eng::TintTo::create(timing.tintSeconds, newColor)));
 }
 
-void GameScene::raiseMergedDice(int chainId) {
-    auto it = mergeChains.find(chainId);
-    if (it == mergeChains.end()) return;
-    const int cellIndex = it->second.cellIndex;
-    DiceElement* dice = it->second.dice.get();
-    GameGridCell& cell = gridCells[cellIndex];
-    // Another merge, the grenade or a restart may have taken the die off its cell meanwhile.
-    if (!cell.isAllocated || cell.dice != dice) return;
-    onMergeResolved(it->second.step.type, it->second.step.fromLevel);
+void GameScene::raiseMergedDice() {
+    if (!playback || playback->isRisen) return;
+    MovePlayback& move = *playback;
+    move.isRisen = true;
+    const board::MergeStep& step = move.steps[move.started - 1];
+    DiceElement* dice = move.dice.get();
+    onMergeResolved(step.type, step.fromLevel);
+    if (!dice) return;
 
-    if (cell.diceLevel == DICE_LEVEL_SEVEN) {
+    if (step.isBlast) {
         playBoardSound(kBlastSound);
         dice->setDiceNextLevel();
         dice->showAllDots(false);
-        diceFinalAction(cell);
-        endMove(chainId, false);
+        diceFinalAction(gridCells[move.cellIndex]);
+        endMove(false);
         // The blast's own save came before the move's points; this one keeps them.
         saveTheGameProgress();
         return;
     }
     dice->setDiceNextLevel();
-    board::applyRaise(gridCells, it->second.step);
+    board::applyRaise(gridCells, step);
     const DICE_LEVEL level = dice->getDiceLevel();
     if (level == DICE_LEVEL_TWO || level == DICE_LEVEL_THREE) {
         playBoardSound(raiseSound(level));
@@ -845,30 +880,67 @@ void GameScene::raiseMergedDice(int chainId) {
         return;
     }
     const std::string sound = raiseSound(level);
-    scheduleOnce([this, sound](float) { playBoardSound(sound); }, kRaiseSoundDelay, freeKey(kMergeSoundKey, chainId));
+    scheduleOnce([this, sound](float) { playBoardSound(sound); }, kRaiseSoundDelay, kMergeSoundKey);
     dice->setRotation(kRaiseRotation);
     dice->runAction(eng::EaseOut::create(eng::RotateBy::create(kRaiseRotateSeconds, -kRaiseRotation), kRaiseEaseRate));
     dice->dotFromCenterAnimation();
 }
 
-void GameScene::runChainCheck(int chainId) {
-    auto it = mergeChains.find(chainId);
-    if (it == mergeChains.end()) return;
-    const GameGridCell& cell = gridCells[it->second.cellIndex];
-    if (cell.isAllocated && cell.dice == it->second.dice.get()) {
-        getInfectedElements(it->second.cellIndex, false);
-    } else {
-        // The raised die went into another move's merge (or was removed): this move is over.
-        endMove(chainId, true);
+bool GameScene::raiseAtOnce(const board::MergeStep& step) {
+    MovePlayback& move = *playback;
+    move.isRisen = true;
+    onMergeResolved(step.type, step.fromLevel);
+    if (step.isBlast) {
+        if (move.dice) move.dice->removeFromParentAndCleanup(true);
+        board::clearCell(gridCells[move.cellIndex]);
+        return true;
     }
+    if (move.dice) move.dice->setDiceNextLevel();
+    board::applyRaise(gridCells, step);
+    return false;
 }
 
-void GameScene::endMove(int chainId, bool runMoveCheck) {
-    auto it = mergeChains.find(chainId);
-    if (it == mergeChains.end()) return;
-    mergeScores = it->second.scores;
-    if (!it->second.checkKey.empty()) unschedule(it->second.checkKey);
-    mergeChains.erase(it);
+void GameScene::finishPlayback(bool endsMove) {
+    if (!playback) return;
+    unschedule(kCheckingNextKey);
+    MovePlayback& move = *playback;
+    for (const auto& dice : move.sliding)
+        if (dice->getParent()) dice->removeFromParentAndCleanup(true);
+    move.sliding.clear();
+    if (move.dice) {
+        move.dice->stopAllActions();
+        move.dice->setRotation(0);
+    }
+    bool isBlasted = !move.isRisen && raiseAtOnce(move.steps[move.started - 1]);
+    while (!isBlasted && move.started < move.steps.size()) {
+        const board::MergeStep& step = move.steps[move.started++];
+        move.scores.push_back(step.points);
+        board::takeMergedDiceOff(gridCells, step);
+        for (const auto& [wave, members] : step.waves)
+            for (const GameGridCell& member : members)
+                if (member.dice) member.dice->removeFromParentAndCleanup(true);
+        isBlasted = raiseAtOnce(step);
+    }
+    if (move.dice && !isBlasted) {
+        // The face as the last raise leaves it, without the tint or the turn that were under way.
+        move.dice->setDiceLevel(move.dice->getDiceLevel());
+        move.dice->showAllDots(false);
+    }
+    if (!endsMove) {
+        mergeScores = move.scores;
+        playback.reset();
+        scoreDisplayAnimation();
+        return;
+    }
+    endMove(!isBlasted);
+    if (isBlasted) saveTheGameProgress();
+}
+
+void GameScene::endMove(bool runMoveCheck) {
+    if (!playback) return;
+    unschedule(kCheckingNextKey);
+    mergeScores = playback->scores;
+    playback.reset();
     if (isPlacingDice && runMoveCheck) {
         hasDeferredMoveEnd = true;
         deferredMoveScores = mergeScores;
@@ -876,14 +948,6 @@ void GameScene::endMove(int chainId, bool runMoveCheck) {
     }
     scoreDisplayAnimation();
     if (runMoveCheck) checkGameOverCondition();
-}
-
-std::string GameScene::freeKey(const char* base, int chainId) const {
-    // One move at a time uses the plain key; a second move resolving meanwhile gets one of its own.
-    auto it = mergeChains.find(chainId);
-    const bool ownsBase = it != mergeChains.end() && it->second.checkKey == base;
-    if (ownsBase || !isScheduled(base)) return base;
-    return std::string(base) + "#" + std::to_string(chainId);
 }
 
 void GameScene::diceFinalAction(const GameGridCell& cell) {
@@ -985,8 +1049,9 @@ void GameScene::saveTheGameProgress() {
     if (isGameFinished || game->getTutorial() || isTutorialGame) return;
     // One write at a time; a save asked for meanwhile waits in the file and the newest is written
     // as soon as the write in flight is done, so the last move before the app closes is kept.
+    // While a move plays, what is kept is the board it is decided to end on, never a half-played one.
     board::SavedCounters counters;
-    counters.score = currentScore;
+    counters.score = playback ? playback->decidedScore : currentScore;
     counters.watchVideoChance = lastChanceAvailable;
     counters.totalClearedCell = totalClearedCell;
     counters.grenadeTutorialShown = grenadeHintShown;
@@ -996,10 +1061,12 @@ void GameScene::saveTheGameProgress() {
         tray[box].box = box + 1;
         if (!trayDice[box]) continue;
         tray[box].box = trayDice[box]->getBoxNumber();
-        tray[box].diceType = trayDice[box]->getDiceType();
-        tray[box].diceLevel = trayDice[box]->getDiceLevel();
+        const board::DrawnDice dice =
+            thrownDiceRedraw[box].value_or(board::DrawnDice{trayDice[box]->getDiceType(), trayDice[box]->getDiceLevel()});
+        tray[box].diceType = dice.type;
+        tray[box].diceLevel = dice.level;
     }
-    savedGame.save(board::SavedGame::fromBoard(gridCells, counters, tray[0], tray[1]));
+    savedGame.save(board::SavedGame::fromBoard(playback ? playback->decidedCells : gridCells, counters, tray[0], tray[1]));
     isSavingGame = savedGame.isSaving();
 }
 
@@ -1128,6 +1195,8 @@ void GameScene::rateAppRule() {
 
 void GameScene::dialogCloseEvent(RDialog::D_EventType event) {
     if (event != RDialog::D_EVENT_RESET) return;
+    // The move still playing belongs to the game that ends here, all of it.
+    finishPlayback(false);
     game->currentScoreReport(currentScore, true, false);
     puzzleRestart();
 }
@@ -1287,6 +1356,7 @@ void GameScene::gameOverRecovery() {
 void GameScene::exitAnimation() {
     if (isLeaving) return;
     isLeaving = true;
+    finishPlayback(false);
     if (isGameFinished) deleteSavedGame();
     eng::LayerColor* overlay = getOverlayLayer();
     overlay->removeAllChildrenWithCleanup(true);
@@ -1315,6 +1385,8 @@ void GameScene::leaveBoard() {
 }
 
 void GameScene::puzzleRestart() {
+    // Nothing of the old game's last move reaches the new one.
+    finishPlayback(false);
     playBoardSound(kBoardLoadSound);
     for (auto& [index, cell] : gridCells) {
         if (cell.dice) cell.dice->runAction(eng::Sequence::create(eng::FadeTo::create(kRestartFadeSeconds, 0), eng::RemoveSelf::create()));

@@ -5,6 +5,7 @@
 // The board's rules without pictures (the merge search, the new-dice rule, the layout) live in
 // plain functions beside this class; the scene calls them and animates what they decide.
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,8 @@ public:
     void stopDiceAnimation();
     /// The merge search from `start`; fills `visitedCells`, `mergeGroup` and `mergeWaves`.
     void getAdjacentInfectedElements(const GameGridCell& start, bool requireOccupied);
-    /// Checks the die on cell `cellIndex` for a merge and plays it, or ends the move. The flag is unused.
+    /// Decides the merges the die on cell `cellIndex` makes now (and the chain after them) and
+    /// plays them back, or ends the move. The flag is unused.
     void getInfectedElements(int cellIndex, bool unused);
     /// Blows away the merged seven on `cell` and empties the cell.
     void diceFinalAction(const GameGridCell& cell);
@@ -150,6 +152,10 @@ public:
     eng::Sprite* getCellSprite(int cellIndex) const;
     /// The tray die with box number 1 (left) or 2 (right).
     DiceElement* getTrayDice(int boxNumber) const;
+    /// The new die drawn for tray box `boxNumber` by a throw whose die is still on its way back.
+    std::optional<board::DrawnDice> getThrownDiceRedraw(int boxNumber) const {
+        return boxNumber == 1 || boxNumber == 2 ? thrownDiceRedraw[boxNumber - 1] : std::nullopt;
+    }
     DiceElement* getHeldDice() const { return heldDice.get(); }
     DiceElement* getPreviewDice() const { return previewDice.get(); }
     int getHoveredCellIndex() const { return hoveredCellIndex; }
@@ -157,8 +163,8 @@ public:
     float getTrayDiceScale() const { return trayDiceScale; }
     const std::vector<eng::RefPtr<DiceElement>>& getWobblingDice() const { return wobblingDice; }
     const std::vector<int>& getMergeScores() const { return mergeScores; }
-    /// Moves whose merges are still playing.
-    std::size_t getResolvingMoveCount() const { return mergeChains.size(); }
+    /// Moves whose merges are still playing (one at the most: a new move first finishes the last).
+    std::size_t getResolvingMoveCount() const { return playback ? 1 : 0; }
     /// Dice placed in this game.
     int getGameMoves() const { return gameMoves; }
     /// The running experience total of this visit.
@@ -236,14 +242,22 @@ public:
     static constexpr int kCountedVisitSeconds = 30;
 
 private:
-    // One move whose merges are playing: the die it placed, its cell and the points of its merges.
-    struct MergeChain {
+    // A decided move whose merges are playing: the die they go into, every merge as the rules
+    // found it, how far the pictures have come, and the board the move ends on.
+    struct MovePlayback {
         eng::RefPtr<DiceElement> dice;
         int cellIndex = -1;
+        std::vector<board::MergeStep> steps;
+        /// Merges whose slide has begun; the last of them has risen when `isRisen`.
+        std::size_t started = 0;
+        bool isRisen = true;
+        /// The points of the merges begun so far.
         std::vector<int> scores;
-        std::string checkKey;
-        /// The merge under way, applied to the records when the die rises.
-        board::MergeStep step;
+        /// Dice of the begun merges still on their way into their parents.
+        std::vector<eng::RefPtr<DiceElement>> sliding;
+        /// The grid and the score once the whole move is over: what the saved game holds meanwhile.
+        board::GridCells decidedCells;
+        int decidedScore = 0;
     };
 
     void applyLayout();
@@ -282,13 +296,15 @@ private:
     void removePreviewDice();
     void stopWobbleOf(DiceElement* dice);
 
-    int chainFor(DiceElement* dice, int cellIndex);
+    void startPlayback(int cellIndex, DiceElement* dice, const board::MoveOutcome& outcome,
+                       const board::GridCells& decidedCells, int decidedScore);
+    void beginMerge();
     void startMergingDie(const GameGridCell& member, int wave, const board::MergeTiming& timing,
                          const eng::Color3B& newColor);
-    void raiseMergedDice(int chainId);
-    void runChainCheck(int chainId);
-    void endMove(int chainId, bool runMoveCheck);
-    std::string freeKey(const char* base, int chainId) const;
+    void raiseMergedDice();
+    bool raiseAtOnce(const board::MergeStep& step);
+    void runChainCheck();
+    void endMove(bool runMoveCheck);
 
 protected:
     /// Plays one of the board's sounds (when sound is on).
@@ -314,6 +330,10 @@ protected:
     void boardEntranceAnimation();
     /// Puts the board into tap-to-clear: the overlay and a count from 0.
     void startTapToClear();
+    /// Brings the move that is still playing to its end at once, without its pictures: the dice
+    /// stand as the rules decided and its points are scored. With `endsMove` the per-move check
+    /// follows as after a played move; without (a restart, leaving) it does not.
+    void finishPlayback(bool endsMove);
 
     board::BoardConfig config;
 
@@ -396,10 +416,11 @@ private:
     board::ResultPanel resultPanel;
     eng::RefPtr<eng::ParticleSystem> lastBlast;
 
-    std::map<int, MergeChain> mergeChains;
+    std::optional<MovePlayback> playback;
+    /// The new die of a tray box whose die is still on its way back from the trash.
+    std::optional<board::DrawnDice> thrownDiceRedraw[2];
     bool isPlacingDice = false;
     bool hasDeferredMoveEnd = false;
     std::vector<int> deferredMoveScores;
-    int nextChainId = 1;
     std::vector<eng::RefPtr<eng::EventListenerTouchOneByOne>> touchListeners;
 };

@@ -3,6 +3,7 @@
 // cannot pay for offers. The controls themselves are TrashCan and GrenadeControl.
 #include "board/GameScene.h"
 
+#include "board/BoardSnapshot.h"
 #include "board/GameSceneShared.h"
 #include "core/GameConstants.h"
 #include "core/RGame.h"
@@ -123,6 +124,14 @@ void GameScene::dropGrenade() {
     eng::Sprite* icon = grenade.getIcon();
     icon->stopAllActions();
     icon->setScale(buttonScale);
+    // The grenade goes onto the board the move before it leaves, unless that move's end covers it.
+    finishPlayback(true);
+    if (isGameFinished || isResultPanelShown) {
+        isGrenadeDragging = false;
+        icon->setLocalZOrder(0);
+        icon->runAction(eng::MoveTo::create(kSendBackSeconds, grenadeHomePoint));
+        return;
+    }
     const int index = occupiedCellUnderGrenade(boardToGrid(icon->getPosition()), false);
     if (index >= 0 && game->getCoinsCount() >= board::GrenadeControl::kPrice) {
         diceToGrenadeAction(gridCells[index]);
@@ -184,7 +193,11 @@ void GameScene::trackPowerUpUse(const char* event, int coins) {
 void GameScene::diceToTrashAction(int boxNumber) {
     isDiceOverTrash = false;
     eng::RefPtr<DiceElement> dice = getTrayDice(boxNumber);
-    if (game->getCoinsCount() < board::TrashCan::kPrice) {
+    // The throw is decided on the board the move before it leaves; when that move ends the game
+    // (or a panel covers the board), the die goes back unthrown.
+    finishPlayback(true);
+    const bool isCovered = isGameFinished || isResultPanelShown;
+    if (isCovered || game->getCoinsCount() < board::TrashCan::kPrice) {
         if (dice) {
             trash.stopTrashButtonAnimation();
             dice->stopAllActions();
@@ -193,7 +206,7 @@ void GameScene::diceToTrashAction(int boxNumber) {
             dice->runAction(eng::Spawn::create(eng::ScaleTo::create(kRefusedTrashScaleSeconds, trayDiceScale),
                                                eng::MoveTo::create(kRefusedTrashMoveSeconds, dice->getInitialPoint())));
         }
-        offerCoins();
+        if (!isCovered) offerCoins();
         return;
     }
     if (!isTutorialGame) {
@@ -201,26 +214,31 @@ void GameScene::diceToTrashAction(int boxNumber) {
         game->deductCoinsCount(board::TrashCan::kPrice);
     }
     if (dice) {
-        const DICE_TYPE thrownType = dice->getDiceType();
-        const DICE_LEVEL thrownLevel = dice->getDiceLevel();
+        // The new die is drawn and kept at once; the die only shows it when it is back from the trash.
+        board::BoardState decided = board::snapshotOf(*this);
+        decided.cells = gridCells;
+        decided.coins = board::TrashCan::kPrice;
+        board::trashDice(decided, boxNumber, board::TrashCan::kPrice);
+        const board::DrawnDice redrawn = decided.tray[boxNumber - 1];
+        thrownDiceRedraw[boxNumber - 1] = redrawn;
+        replay.noteTrash(boxNumber);
+        if (!isTutorialGame) saveTheGameProgress();
         dice->stopAllActions();
         dice->setScale(trayDiceScale - kTrashShrink);
         const eng::Vec2 intoLid(trash.getTrashX(), trash.getLidY() - kTrashIntoLid);
         dice->runAction(eng::Sequence::create(
             eng::Spawn::create(eng::MoveTo::create(kTrashFlightSeconds, intoLid), eng::ScaleTo::create(kTrashFlightSeconds, 0)),
             eng::MoveTo::create(kTrashReturnSeconds, dice->getInitialPoint()),
-            eng::CallFunc::create([this, dice, thrownType, thrownLevel] {
+            eng::CallFunc::create([this, dice, boxNumber, redrawn] {
                 trash.stopTrashButtonAnimation();
                 dice->stopAllActions();
                 dice->removeAllAnimation();
                 dice->setLocalZOrder(kTrayZ);
                 dice->setScale(trayDiceScale);
-                replay.noteTrash(dice->getBoxNumber());
-                dice->randomDice(getDiceDetailsInGrid(), true, thrownType, thrownLevel);
+                dice->takeDrawnDice(redrawn.type, redrawn.level);
+                thrownDiceRedraw[boxNumber - 1].reset();
                 dice->popInAnimation();
                 dice->showAllDots(false);
-                // Saved with the new die: a save of the die just thrown away would give it back.
-                if (!isTutorialGame) saveTheGameProgress();
             })));
     } else if (!isTutorialGame) {
         saveTheGameProgress();
@@ -234,6 +252,12 @@ void GameScene::diceToTrashAction(int boxNumber) {
 }
 
 void GameScene::diceToGrenadeAction(GameGridCell cell) {
+    if (playback && board::isValidCellIndex(cell.tag)) {
+        // A blast goes onto the board the move still playing leaves, which may have moved its die.
+        finishPlayback(true);
+        cell = gridCells[cell.tag];
+        if (!cell.isAllocated) return;
+    }
     if (!isTutorialGame && !isTapToClear && config.recordsPowerUpUse)
         game->setUserDataBoolForKey(keys::kGrenadeUsed, true);
     const eng::Color3B color = game->getDiceColor(cell.diceType, cell.diceLevel);

@@ -92,6 +92,7 @@ void resolveChain(GridCells& cells, int cellIndex, std::optional<MergeStep> step
     while (step) {
         outcome.mergeScores.push_back(step->points);
         outcome.mergedDice.push_back({step->type, step->fromLevel});
+        outcome.merges.push_back(*step);
         applyRaise(cells, *step);
         if (step->toLevel > outcome.highestMade || outcome.highestMade == DICE_LEVEL_NONE)
             outcome.highestMade = step->toLevel;
@@ -105,13 +106,17 @@ void resolveChain(GridCells& cells, int cellIndex, std::optional<MergeStep> step
     outcome.gain = moveGain(outcome.mergeScores);
 }
 
+void resolveMergesAt(GridCells& cells, int cellIndex, MoveOutcome& outcome) {
+    std::optional<MergeStep> step = findMerge(cells, cellIndex);
+    if (step) takeMergedDiceOff(cells, *step);
+    resolveChain(cells, cellIndex, std::move(step), outcome);
+}
+
 MoveOutcome previewDrop(GridCells cells, int cellIndex, DrawnDice dice) {
     MoveOutcome outcome;
     if (!placeDiceOnCell(cells, cellIndex, dice.type, dice.level)) return outcome;
     outcome.isPlayed = true;
-    std::optional<MergeStep> step = findMerge(cells, cellIndex);
-    if (step) takeMergedDiceOff(cells, *step);
-    resolveChain(cells, cellIndex, std::move(step), outcome);
+    resolveMergesAt(cells, cellIndex, outcome);
     return outcome;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The rules of a move without pictures. The board scene calls the same steps one at a time and
-// animates each; the instant rules run them back to back, so a bot, a replay and a test can play
-// a whole move at once and end on exactly the board the scene ends on.
+// The rules of a move without pictures: the one place where a move is decided. The board scene
+// asks them for a move's whole outcome when the player lets go, saves it and plays it back as
+// animation; a bot, a replay and a test play the same moves at once, so both end on one board.
 #include <optional>
 #include <vector>
 
@@ -91,6 +91,8 @@ struct MoveOutcome {
     std::vector<int> mergeScores;
     /// The kind and value of the dice of each merge, in order (before the result rises).
     std::vector<DrawnDice> mergedDice;
+    /// Every merge of the move as it was found, in order: what the board scene plays back.
+    std::vector<MergeStep> merges;
     MoveGain gain;
     /// Sevens blown away by this move.
     int sevensBlasted = 0;
@@ -107,6 +109,9 @@ MoveOutcome playDiceAt(BoardState& board, int box, int cellIndex);
 /// Follows the merge `step` found on `cellIndex` (its dice already taken off) and the chain after
 /// it to the end, writing each merge into `outcome`; nothing when there is no step.
 void resolveChain(GridCells& cells, int cellIndex, std::optional<MergeStep> step, MoveOutcome& outcome);
+/// The merges the die on `cellIndex` makes now and the chain after them, to the end: the cells
+/// change, `outcome` gets every merge; nothing when the die has fewer than two equal neighbours.
+void resolveMergesAt(GridCells& cells, int cellIndex, MoveOutcome& outcome);
 /// What dropping a die of `dice` on the empty cell `cellIndex` would merge and score, without
 /// drawing a new tray die (a player weighing a move); not played when the cell is taken.
 MoveOutcome previewDrop(GridCells cells, int cellIndex, DrawnDice dice);

@@ -11,7 +11,7 @@
 //   moves 0
 //   last-chance yes          whether the game's one continue is still to come
 //   place 1 14 2.480         tray die 1 on cell 14, 2.48 s after the start
-//   trash 2 5.120            tray die 2 into the trash (the time of its redraw)
+//   trash 2 5.120            tray die 2 into the trash (the time of the throw, when its redraw is decided)
 //   grenade 20 9.007         the grenade on cell 20
 //   clear 9 30.125           after the continue, the die of cell 9 tapped away
 //   end 1.a...(36 dice) 4c 57     the board when the moves had settled: grid, tray, score

@@ -251,6 +251,8 @@ ChallengePanel* ChallengeGameScene::openPanel(Dialog kind, const eng::Size& size
     // or the scores (the clock runs on under those and may run out there), and a completed goal
     // the place of a failure that another move's end brought meanwhile.
     closeDialogsAtOnce();
+    // A board on its way out (its last move's points may reach the goal as it goes) opens nothing.
+    if (isLeaving) return nullptr;
     if (panel) {
         panel->removeFromParentAndCleanup(true);
         panel = nullptr;

@@ -126,7 +126,7 @@ void BoardFixture::startBoard() {
     eng::jni::JniHelper::setBackend(host);
     addBoardFrames();
     if (usesFreshProfile && !profile) profile = std::make_unique<eng::testing::ScratchFolder>("pip-board-profile");
-    prepareGame(theme, profile ? profile->folder() : std::string());
+    prepareGame(theme, !profileFolder.empty() ? profileFolder : profile ? profile->folder() : std::string());
     RGame::getInstance()->setTutorial(startsTutorial);
     // Every board starts fresh unless the test keeps the last board's saved game to restore it.
     if (!keepsSavedGame) ::board::SavedGameFile().remove();
@@ -148,7 +148,7 @@ void BoardFixture::TearDown() {
     scene = nullptr;
     board = nullptr;
     stage.reset();
-    if (profile) {
+    if (profile || !profileFolder.empty()) {
         RGame::destroyInstance();
         eng::BackgroundWriter::getInstance().waitUntilIdle();
         eng::MainThread::drainCompletions();

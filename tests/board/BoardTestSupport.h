@@ -103,6 +103,9 @@ protected:
     /// The board runs the tutorial (the player is new); off: a player who has done it.
     bool startsTutorial = false;
     std::unique_ptr<eng::testing::ScratchFolder> profile;
+    /// A writable folder the test names itself (a child process plays in its parent's); it goes
+    /// before the fresh profile.
+    std::string profileFolder;
     /// The running board, and the same as a recording endless board when it is one.
     GameScene* board = nullptr;
     RecordingGameScene* scene = nullptr;

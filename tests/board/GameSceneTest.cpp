@@ -608,9 +608,10 @@ TEST_F(GameSceneTest, ACellVacatedByARunningMergeTakesANewDie) {
     EXPECT_EQ(scene->moveChecks, 2);
 }
 
-TEST_F(GameSceneTest, ASecondMoveThatTakesTheFirstMovesDieKeepsEveryRecordRight) {
-    // Move 1 places a two on 7 beside the twos on 8 and 9. Before it raises, move 2 places a two on 13,
-    // above 7, beside the two on 19: its merge takes move 1's die (still a two) off cell 7.
+TEST_F(GameSceneTest, ASecondMoveIsDecidedOnTheBoardTheFirstMoveLeaves) {
+    // Move 1 places a two on 7 beside the twos on 8 and 9: it is decided at once, a three on 7.
+    // Before its raise shows, move 2 places a two on 13, above 7, beside the two on 19: move 1's
+    // merge ends first, and move 2 meets a three on 7, so it merges with nothing.
     put(8, DICE_LEVEL_TWO);
     put(9, DICE_LEVEL_TWO);
     put(19, DICE_LEVEL_TWO);
@@ -620,27 +621,31 @@ TEST_F(GameSceneTest, ASecondMoveThatTakesTheFirstMovesDieKeepsEveryRecordRight)
     eng::RefPtr<DiceElement> first = cell(7).dice;
     // dropOn waits 0.25 s for the lift, so the second die lands 0.25 s after the first: before its raise.
     pickUp(2);
-    EXPECT_EQ(cell(7).diceLevel, DICE_LEVEL_TWO);
+    EXPECT_EQ(cell(7).diceLevel, DICE_LEVEL_TWO) << "the first move's raise has not shown yet";
+    EXPECT_EQ(scene->getResolvingMoveCount(), 1u);
     moveHeldTo(cellInWorld(13));
     stage->touchUp(finger);
-    EXPECT_FALSE(cell(7).isAllocated) << "the second merge took the first move's die";
-    EXPECT_EQ(scene->getResolvingMoveCount(), 2u);
+    EXPECT_EQ(cell(7).dice, first.get());
+    EXPECT_EQ(cell(7).diceLevel, DICE_LEVEL_THREE) << "the first move ended before the second was decided";
+    EXPECT_FALSE(cell(8).isAllocated);
+    EXPECT_FALSE(cell(9).isAllocated);
+    EXPECT_EQ(cell(13).diceLevel, DICE_LEVEL_TWO);
+    EXPECT_EQ(scene->getResolvingMoveCount(), 0u) << "the second move merged with nothing";
+    expectRecordsAgreeWithDice();
     for (int frame = 0; frame < 90; ++frame) {
         stage->step();
         expectRecordsAgreeWithDice();
         if (::testing::Test::HasFailure()) break;
     }
     settle();
-    EXPECT_EQ(first->getParent(), nullptr);
-    EXPECT_FALSE(cell(7).isAllocated) << "the first move's raise found its die gone and left the cell alone";
-    EXPECT_EQ(cell(13).diceLevel, DICE_LEVEL_THREE);
-    EXPECT_EQ(standingDice().size(), 1u);
+    EXPECT_EQ(cell(7).diceLevel, DICE_LEVEL_THREE);
+    EXPECT_EQ(cell(19).diceLevel, DICE_LEVEL_TWO);
+    EXPECT_EQ(standingDice().size(), 3u);
     EXPECT_EQ(scene->moveChecks, 2) << "both moves end, each once";
-    EXPECT_EQ(scene->shownScores, (std::vector<std::vector<int>>{{6}, {6}}));
-    EXPECT_EQ(scene->getResolvingMoveCount(), 0u);
+    EXPECT_EQ(scene->shownScores, (std::vector<std::vector<int>>{{6}, {}}));
 }
 
-TEST_F(GameSceneTest, TwoChainsResolvingSideBySideBothFinish) {
+TEST_F(GameSceneTest, AMoveDroppedWhileAChainPlaysEndsTheChainFirst) {
     // Move 1: fours on 2 and 3, a four dropped on 4 becomes a five beside the fives on 5 and 10, then a six.
     put(2, DICE_LEVEL_FOUR);
     put(3, DICE_LEVEL_FOUR);
@@ -653,7 +658,11 @@ TEST_F(GameSceneTest, TwoChainsResolvingSideBySideBothFinish) {
     setTray(2, DICE_TYPE_COLORED, DICE_LEVEL_ONE);
     dropOn(1, 4);
     dropOn(2, 30);
-    EXPECT_EQ(scene->getResolvingMoveCount(), 2u);
+    // Move 1's whole chain stands as decided, at once; move 2's merge plays.
+    EXPECT_EQ(cell(4).diceLevel, DICE_LEVEL_SIX);
+    for (int index : {2, 3, 5, 10}) EXPECT_FALSE(cell(index).isAllocated) << index;
+    EXPECT_EQ(scene->getResolvingMoveCount(), 1u);
+    EXPECT_EQ(scene->moveChecks, 1);
     for (int frame = 0; frame < 120; ++frame) {
         stage->step();
         expectRecordsAgreeWithDice();
@@ -664,7 +673,7 @@ TEST_F(GameSceneTest, TwoChainsResolvingSideBySideBothFinish) {
     EXPECT_EQ(cell(30).diceLevel, DICE_LEVEL_TWO);
     EXPECT_EQ(standingDice().size(), 2u);
     EXPECT_EQ(scene->moveChecks, 2);
-    EXPECT_THAT(scene->shownScores, ::testing::UnorderedElementsAre(std::vector<int>{12, 15}, std::vector<int>{3}));
+    EXPECT_EQ(scene->shownScores, (std::vector<std::vector<int>>{{12, 15}, {3}}));
 }
 
 TEST_F(GameSceneTest, QuickMovesUntilTheGridIsFullKeepEveryRecordRight) {

@@ -3,13 +3,25 @@
 // moves, trashes, grenades and taps to clear always save the board they show.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <csignal>
+#include <filesystem>
+#include <random>
 #include <string>
+#include <thread>
 
 #include "BoardTestSupport.h"
+#include "board/BoardSnapshot.h"
 #include "board/SavedGameFile.h"
 #include "core/GameConstants.h"
 #include "core/StoredKeys.h"
+#include "eng/ChildProcess.h"
 #include "eng/Random.h"
+#include "eng/ScratchFiles.h"
 
 namespace {
 
@@ -53,6 +65,11 @@ protected:
         EXPECT_EQ(saved->score.value_or(-1), scene->getCurrentScore());
         EXPECT_EQ(saved->xp.value_or(-1), scene->getGameMoves());
         EXPECT_EQ(saved->watchVideoChance.value_or(false), scene->getLastChanceAvailable());
+    }
+    /// Ten twos around cell 14 and a two in tray box 1: dropped on 14 they merge, eleven dice, into a three.
+    void prepareElevenDiceMerge() {
+        for (int cellIndex : {12, 13, 15, 16, 17, 8, 2, 20, 26, 32}) put(cellIndex, DICE_LEVEL_TWO);
+        setTray(1, DICE_TYPE_COLORED, DICE_LEVEL_TWO);
     }
     /// The analytics events of that name sent while the board started.
     int trackedAtStart(const std::string& event) const {
@@ -177,6 +194,166 @@ TEST_F(SavedBoardTest, SeededGamesAlwaysSaveTheBoardTheyShow) {
             if (!scene->getIsGameFinished()) expectFileHoldsTheBoard("turn " + std::to_string(turn));
         }
     }
+}
+
+TEST_F(SavedBoardTest, LeavingAMomentAfterABigMergeKeepsItsWholeResult) {
+    struct Way {
+        const char* what;
+        std::function<void()> leave;
+    };
+    const Way ways[] = {
+        {"the home button", [this] { scene->buttonAction(board::BoardHud::kHomeTag); stage->advance(1); }},
+        {"the back key", [this] { stage->pressKey(eng::KeyCode::BACK); stage->advance(1); }},
+        {"going to the background", [] { board::SavedGameFile::flushAll(); }},
+        {"quitting", [this] { stage.reset(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        startBoard();
+        prepareElevenDiceMerge();
+        dropOn(1, 14);
+        stage->advance(0.05);
+        way.leave();
+        // What a kill at this moment leaves, and what the next visit shows.
+        const std::optional<board::SavedGame> saved = fileNow();
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_EQ(saved->score.value_or(-1), 22);
+        EXPECT_EQ(saved->cells.at(14).diceLevel, DICE_LEVEL_THREE);
+        int occupied = 0;
+        for (const auto& [index, savedCell] : saved->cells) occupied += savedCell.isAllocated;
+        EXPECT_EQ(occupied, 1) << "the ten merged dice are gone, the three stands";
+        leaveAndComeBack();
+        EXPECT_EQ(scene->getCurrentScore(), 22);
+        EXPECT_EQ(cell(14).diceLevel, DICE_LEVEL_THREE);
+        EXPECT_EQ(board::countEmptyCells(scene->getGridCells()), board::kCellCount - 1);
+    }
+}
+
+TEST_F(SavedBoardTest, AThrowIsKeptWithItsNewDieAndItsPriceAtOnce) {
+    setCoins(500);
+    pickUp(1);
+    moveHeldTo(scene->getBoardLayer()->convertToWorldSpace(scene->getTrash().getSlot()->getPosition()));
+    stage->touchUp(finger);
+    // The die is still on its way into the trash: what a kill now leaves.
+    const std::optional<board::DrawnDice> redraw = scene->getThrownDiceRedraw(1);
+    ASSERT_TRUE(redraw.has_value());
+    const std::optional<board::SavedGame> saved = fileNow();
+    ASSERT_TRUE(saved.has_value() && saved->block1.has_value());
+    EXPECT_EQ(saved->block1->diceType, redraw->type);
+    EXPECT_EQ(saved->block1->diceLevel, redraw->level);
+    const eng::ValueMap stored = storedOnDisk();
+    EXPECT_EQ(stored.count(keys::kCoins) ? stored.at(keys::kCoins).asInt() : -1, 400);
+    stage->advance(0.5);
+    EXPECT_FALSE(scene->getThrownDiceRedraw(1).has_value());
+    EXPECT_EQ(scene->getTrayDice(1)->getDiceType(), redraw->type);
+    EXPECT_EQ(scene->getTrayDice(1)->getDiceLevel(), redraw->level);
+}
+
+// The board process of the kill test: it runs only when started by it, in the folder it names.
+constexpr const char* kKillChildFolder = "PIP_BOARD_KILL_FOLDER";
+constexpr const char* kReadyFile = "chain-ready";
+constexpr const char* kSettledFile = "chain-settled";
+/// The drop cell of the scripted chain.
+constexpr int kChainCell = 14;
+
+/// A five dropped on cell 14 rises to a six (fives beside it), a seven (sixes below it) and
+/// blows away with the sevens above it: three merges and a blast.
+void prepareChainWithBlast(GameScene& scene) {
+    for (int cellIndex : {13, 12}) scene.putDiceOnCell(cellIndex, DICE_TYPE_COLORED, DICE_LEVEL_FIVE);
+    for (int cellIndex : {8, 2}) scene.putDiceOnCell(cellIndex, DICE_TYPE_COLORED, DICE_LEVEL_SIX);
+    for (int cellIndex : {20, 26}) scene.putDiceOnCell(cellIndex, DICE_TYPE_PLAIN, DICE_LEVEL_SEVEN);
+    DiceElement* tray = scene.getTrayDice(1);
+    tray->setDiceType(DICE_TYPE_COLORED);
+    tray->setDiceLevel(DICE_LEVEL_FIVE);
+    tray->showAllDots(false);
+}
+
+/// The cells of a board as text: "." for an empty cell, kind and value for a die.
+std::string cellsText(const std::map<int, board::SavedCell>& cells) {
+    std::string text;
+    for (const auto& [index, savedCell] : cells)
+        text += savedCell.isAllocated ? std::to_string(savedCell.diceType) + std::to_string(savedCell.diceLevel) + " " : ". ";
+    return text;
+}
+std::string cellsText(const board::GridCells& cells) {
+    std::string text;
+    for (const auto& [index, record] : cells)
+        text += record.isAllocated ? std::to_string(record.diceType) + std::to_string(record.diceLevel) + " " : ". ";
+    return text;
+}
+
+class BoardKillChild : public BoardFixture {
+protected:
+    void SetUp() override {
+        const char* folder = std::getenv(kKillChildFolder);
+        if (!folder) GTEST_SKIP() << "the board process of the kill test";
+        profileFolder = folder;
+        BoardFixture::SetUp();
+    }
+};
+
+TEST_F(BoardKillChild, Run) {
+    prepareChainWithBlast(*board);
+    board->saveTheGameProgress();
+    board::SavedGameFile::flushAll();
+    eng::testing::writeRaw(profileFolder + kReadyFile, "");
+    pickUp(1);
+    moveHeldTo(cellInWorld(kChainCell));
+    stage->touchUp(finger);
+    // The chain plays in the window's time, a frame a millisecond, so that the kill meets any moment of it.
+    for (int frame = 0; frame < 150; ++frame) {
+        stage->step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    board::SavedGameFile::flushAll();
+    eng::testing::writeRaw(profileFolder + kSettledFile, "");
+    for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+TEST_F(SavedBoardTest, KilledAtAnyMomentOfAChainTheFileHoldsTheBoardBeforeOrItsDecidedEnd) {
+    constexpr int kRounds = 10;
+    constexpr int kLongestWaitMilliseconds = 200;
+    constexpr auto kStartTimeout = std::chrono::seconds(60);
+    prepareChainWithBlast(*scene);
+    board::BoardState before = board::snapshotOf(*scene);
+    before.score = 0;
+    board::BoardState after = before;
+    ASSERT_TRUE(board::playDiceAt(after, 1, kChainCell).isPlayed);
+    ASSERT_EQ(after.score, (15 + 18 + 21) * 3) << "three merges, a combo of three";
+    const std::string beforeCells = cellsText(before.cells), afterCells = cellsText(after.cells);
+    std::mt19937 timing(2027);
+    std::uniform_int_distribution<int> wait(0, kLongestWaitMilliseconds);
+    std::map<std::string, int> found;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        eng::testing::ScratchFolder folder("pip-board-kill");
+        const pid_t child = eng::testing::startThisTest("BoardKillChild.Run", {std::string(kKillChildFolder) + "=" + folder.folder()});
+        ASSERT_GT(child, 0);
+        const auto start = std::chrono::steady_clock::now();
+        while (!std::filesystem::exists(folder.folder() + kReadyFile) && std::chrono::steady_clock::now() - start < kStartTimeout)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait(timing)));
+        const bool wasSettled = std::filesystem::exists(folder.folder() + kSettledFile);
+        ::kill(child, SIGKILL);
+        eng::testing::waitForChild(child);
+
+        const std::string text = eng::testing::readRaw(folder.folder() + "GamesData/GameSloat_1.plist");
+        const std::optional<board::SavedGame> left = board::savedGameFromPlistText(text);
+        ASSERT_TRUE(left.has_value()) << "the file does not parse";
+        const std::string cells = cellsText(left->cells);
+        const int score = left->score.value_or(-1);
+        const bool isBefore = cells == beforeCells && score == 0;
+        const bool isAfter = cells == afterCells && score == after.score;
+        EXPECT_TRUE(isBefore || isAfter) << "a half-played move: " << cells << "score " << score;
+        if (wasSettled) {
+            EXPECT_TRUE(isAfter) << "the move was over";
+        }
+        ++found[isBefore ? "before" : isAfter ? "decided" : "half"];
+        if (!wasSettled) ++found["playing"];
+    }
+    std::cout << "after " << kRounds << " kills the file held the board before the move " << found["before"]
+              << " times, its decided end " << found["decided"] << " times; " << found["playing"]
+              << " kills came while the chain still played\n";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "BoardTestSupport.h"
 #include "CaseName.h"
+#include "board/SavedGameFile.h"
 #include "core/GameConstants.h"
 #include "core/StoredKeys.h"
 #include "eng/Director.h"
@@ -430,6 +431,37 @@ TEST_F(SessionTest, TheMenusResetStartsANewGameKeepingXpMovesAndTheLastChance) {
         EXPECT_FLOAT_EQ(scene->getTrayDice(box)->getScale(), scene->getTrayDiceScale());
         EXPECT_EQ(scene->getTrayDice(box)->getOpacity(), 255);
     }
+    expectRecordsAgreeWithDice();
+}
+
+TEST_F(SessionTest, AResetWhileAChainStillPlaysStartsTheNewGameAtZero) {
+    // A one dropped on 14 chains four times (ones, twos, threes, fours beside it): about 1.5 s.
+    put(13, DICE_LEVEL_ONE);
+    put(12, DICE_LEVEL_ONE);
+    put(8, DICE_LEVEL_TWO);
+    put(2, DICE_LEVEL_TWO);
+    put(20, DICE_LEVEL_THREE);
+    put(26, DICE_LEVEL_THREE);
+    put(15, DICE_LEVEL_FOUR);
+    put(16, DICE_LEVEL_FOUR);
+    setTray(1, DICE_TYPE_COLORED, DICE_LEVEL_ONE);
+    dropOn(1, 14);
+    stage->advance(0.05);
+    stage->tap(worldOf(scene->getHud().getMenuButton()));
+    stage->advance(0.65);
+    auto* menu = dynamic_cast<MenuDialog*>(scene->getOverlayLayer()->getChildByName("MenuDialog"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(scene->getResolvingMoveCount(), 1u) << "the chain still plays";
+    // The menu slides away in 0.5 s; the restart comes while the chain's last merge plays.
+    stage->tap(worldOf(menu->getChildByName("reset")));
+    stage->advance(3.5);
+    EXPECT_EQ(scene->getCurrentScore(), 0) << "nothing of the old move reaches the new game";
+    EXPECT_EQ(scene->getHud().getScoreLabel()->getString(), "0");
+    EXPECT_EQ(board::countEmptyCells(scene->getGridCells()), board::kCellCount);
+    board::SavedGameFile::flushAll();
+    const std::optional<board::SavedGame> saved = board::SavedGameFile().read();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->score.value_or(-1), 0);
     expectRecordsAgreeWithDice();
 }
 

@@ -1,8 +1,8 @@
 // Pictures of the endless board for a person to look at: a board with dice of every value and
 // kind, a merge in mid-flight, the seven's shine, a drag with its preview and wobble, a combo, a
 // die over the open trash, the grenade's preview, the game-over panel with its countdown, the
-// level-up panel with its bonus or its ranking, tap-to-clear and the way out, in any theme and on
-// any screen shape.
+// level-up panel with its bonus or its ranking, tap-to-clear and the way out, leaving a moment after
+// a big merge and coming back, a restart while a chain plays, in any theme and on any screen shape.
 //
 //   board_screens --theme wood --size 1080x2340 --scene merge --out /tmp/board
 //
@@ -12,10 +12,12 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/GameApplication.h"
 #include "board/GameScene.h"
+#include "board/SavedGameFile.h"
 #include "core/RGame.h"
 #include "core/ThemeSelector.h"
 #include "eng/DesktopWindow.h"
@@ -35,7 +37,10 @@ constexpr const char* kSheets[] = {"scale-assets-1.plist", "game-assets-1.plist"
 // The board's entrance is over by then.
 constexpr double kSettled = 1.5;
 
-void usage() { pictures::usage("board_screens", "faces|merge|shine|drag|chain|combo|trash|grenade|gameover|gameover-level|levelup-bonus|levelup-ranking|taptoclear|exit|tutorialend"); }
+void usage() {
+    pictures::usage("board_screens", "faces|merge|shine|drag|chain|combo|trash|grenade|gameover|gameover-level|levelup-bonus|"
+                                     "levelup-ranking|taptoclear|exit|tutorialend|leave-merge|reset-chain");
+}
 
 // Every value of both kinds, sevens included, with no three equal dice touching.
 void putEveryDie(GameScene* scene) {
@@ -59,17 +64,34 @@ void touch(eng::EventTouch::Phase phase, const eng::Vec2& point) {
 }
 
 // Drags from `from` so that `node` (in the board layer, lifted toward the finger on pick-up)
-// lands on the world point `to`, 0.25 s after the finger went down.
-void dragOnto(GameScene* scene, eng::Node* node, const eng::Vec2& to) {
+// lands on the world point `to`, 0.25 s after the finger went down; with `letsGo` it is dropped there.
+void dragOnto(GameScene* scene, eng::Node* node, const eng::Vec2& to, bool letsGo = false) {
     const eng::Vec2 from = scene->getBoardLayer()->convertToWorldSpace(node->getPosition());
     touch(eng::EventTouch::Phase::BEGAN, from);
     eng::RefPtr<eng::Node> held(node);
     scene->scheduleOnce(
-        [scene, held, from, to](float) {
+        [scene, held, from, to, letsGo](float) {
             const eng::Vec2 at = scene->getBoardLayer()->convertToWorldSpace(held->getPosition());
-            touch(eng::EventTouch::Phase::MOVED, from + (to - at) / 1.01f);
+            const eng::Vec2 finger = from + (to - at) / 1.01f;
+            touch(eng::EventTouch::Phase::MOVED, finger);
+            if (letsGo) touch(eng::EventTouch::Phase::ENDED, finger);
         },
         0.25f, "boardScreensMove");
+}
+
+eng::Vec2 cellInWorld(GameScene* scene, int cellIndex) {
+    return scene->getGridLayer()->convertToWorldSpace(scene->getGridCells().at(cellIndex).midPoint);
+}
+
+// Drops a coloured `level` from tray box 1 on cell 14 once the board has settled, and presses the
+// HUD button `tag` 0.05 s after the drop.
+void dropThenPress(GameScene* scene, DICE_LEVEL level, int tag) {
+    scene->getTrayDice(1)->setDiceType(DICE_TYPE_COLORED);
+    scene->getTrayDice(1)->setDiceLevel(level);
+    scene->scheduleOnce([scene](float) { dragOnto(scene, scene->getTrayDice(1), cellInWorld(scene, 14), true); },
+                        static_cast<float>(kSettled), "boardScreensDrag");
+    scene->scheduleOnce([scene, tag](float) { scene->buttonAction(tag); }, static_cast<float>(kSettled + 0.3),
+                        "boardScreensPress");
 }
 
 // The panels show level 11 (the number a little left of the centre) going to 12.
@@ -160,6 +182,35 @@ void prepare(GameScene* scene, const std::string& name) {
         putEveryDie(scene);
         scene->scheduleOnce([scene](float) { scene->exitAnimation(); }, static_cast<float>(kSettled), "boardScreensExit");
     }
+    if (name == "leave-merge") {
+        // Ten twos around 14 and a two dropped there: eleven dice merge; the home button goes 0.05 s
+        // after the drop, and a second later the board is entered again from its saved game.
+        for (int cellIndex : {12, 13, 15, 16, 17, 8, 2, 20, 26, 32})
+            scene->putDiceOnCell(cellIndex, DICE_TYPE_COLORED, DICE_LEVEL_TWO);
+        dropThenPress(scene, DICE_LEVEL_TWO, board::BoardHud::kHomeTag);
+        static const int comingBack = 0;
+        eng::Director::getInstance()->getScheduler()->schedule(
+            [](float) { eng::Director::getInstance()->replaceScene(GameScene::createScene()); }, &comingBack, 0, 0,
+            static_cast<float>(kSettled + 1.3), false, "boardScreensBack");
+    }
+    if (name == "reset-chain") {
+        // A one dropped on 14 chains four times; the menu's reset comes during the last merge.
+        const std::pair<int, DICE_LEVEL> chain[] = {{13, DICE_LEVEL_ONE},   {12, DICE_LEVEL_ONE},  {8, DICE_LEVEL_TWO},
+                                                    {2, DICE_LEVEL_TWO},    {20, DICE_LEVEL_THREE}, {26, DICE_LEVEL_THREE},
+                                                    {15, DICE_LEVEL_FOUR}, {16, DICE_LEVEL_FOUR}};
+        for (const auto& [cellIndex, level] : chain) scene->putDiceOnCell(cellIndex, DICE_TYPE_COLORED, level);
+        dropThenPress(scene, DICE_LEVEL_ONE, board::BoardHud::kMenuTag);
+        scene->scheduleOnce(
+            [scene](float) {
+                eng::Node* menu = scene->getOverlayLayer()->getChildByName("MenuDialog");
+                eng::Node* reset = menu ? menu->getChildByName("reset") : nullptr;
+                if (!reset) return;
+                const eng::Vec2 at = reset->getParent()->convertToWorldSpace(reset->getPosition());
+                touch(eng::EventTouch::Phase::BEGAN, at);
+                touch(eng::EventTouch::Phase::ENDED, at);
+            },
+            static_cast<float>(kSettled + 1.0), "boardScreensReset");
+    }
     if (name == "faces") putEveryDie(scene);
     if (name == "shine") {
         scene->putDiceOnCell(14, DICE_TYPE_PLAIN, DICE_LEVEL_SEVEN);
@@ -228,6 +279,10 @@ std::vector<Moment> momentsOf(const std::string& name) {
     if (name == "levelup-bonus" || name == "levelup-ranking") return {{kSettled + 0.7, "appearing"}, {kSettled + 3.5, "hopping"}, {kSettled + 5, "shown"}};
     if (name == "taptoclear") return {{kSettled + 1.0, "game-over"}, {kSettled + 2.2, "two-cleared"}};
     if (name == "exit") return {{kSettled + 0.2, "leaving"}};
+    if (name == "leave-merge")
+        return {{kSettled + 0.28, "merging"}, {kSettled + 0.5, "leaving"}, {kSettled + 1.2, "home"}, {kSettled + 3.2, "back"}};
+    if (name == "reset-chain")
+        return {{kSettled + 0.9, "menu-over-chain"}, {kSettled + 1.6, "restarting"}, {kSettled + 2.8, "new-game"}};
     if (name == "tutorialend") return {{kSettled + 2.0, "panel"}};
     return {};
 }
@@ -264,6 +319,11 @@ int main(int argc, char** argv) {
         game->setSoundEnabled(false);
         // The same experience on every run, whatever an earlier run left in the data folder.
         game->addPlayerXp(levelXp(kPanelLevel) + 40 - game->getPlayerXp());
+        // The two scenes of a move left or restarted start from a fresh game, not an earlier run's.
+        if (options.scene == "leave-merge" || options.scene == "reset-chain") {
+            board::SavedGameFile().remove();
+            game->completeTutorial();
+        }
         GameScene* scene = GameScene::createScene();
         if (scene) prepare(scene, options.scene);
         return scene;

@@ -31,7 +31,8 @@ namespace {
 using pictures::Moment;
 using pictures::Options;
 
-const char* const kScenes = "moves|time|merge|combos|none|completed|claimed|failed|offer-ended|exit|list|empty";
+const char* const kScenes =
+    "moves|time|merge|combos|none|completed|claimed|failed|offer-ended|exit|list|empty|store-timeout";
 
 void usage() { pictures::usage("challenge_screens", kScenes); }
 
@@ -46,12 +47,14 @@ std::vector<Moment> momentsOf(const std::string& name) {
     if (name == "failed") return {{kSettled + 0.8, "open"}, {kSettled + 3.0, "counting-down"}};
     if (name == "offer-ended") return {{kSettled + 6.5, "exit-shown"}};
     if (name == "list" || name == "empty") return {{0.8, "settled"}};
+    // The coins store stays open until the time challenge's 60 s run out under it.
+    if (name == "store-timeout") return {{kSettled + 1, "store-open"}, {59.5, "last-second"}, {61.2, "failed"}};
     return {};
 }
 
 // The shipped catalogue's challenges by kind of limit and goal.
 int challengeOf(const std::string& name) {
-    if (name == "time") return 3;
+    if (name == "time" || name == "store-timeout") return 3;
     if (name == "merge") return 9;
     if (name == "combos") return 4;
     return 1;
@@ -88,6 +91,8 @@ eng::Scene* firstScene(const Options& options) {
     if (name == "failed" || name == "offer-ended")
         board->scheduleOnce([board](float) { board->challengeFailedDialog(); }, at, "screensDialog");
     if (name == "exit") board->scheduleOnce([board](float) { board->onBackButtonPressed(); }, at, "screensDialog");
+    if (name == "store-timeout")
+        board->scheduleOnce([board](float) { board->buttonAction(ChallengeGameScene::kCoinsTag); }, at, "screensDialog");
     return board;
 }
 
