@@ -1,5 +1,7 @@
 #include "app/RScene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -44,6 +46,13 @@ constexpr float kCreditRise = 400;
 constexpr float kCreditSeconds = 1.2f;
 constexpr float kCreditKerning = 1;
 constexpr int kCreditTextCapacity = 32;
+/// The coins stand still this long before they rise, so that a player back from a video sees them.
+constexpr float kCreditHoldSeconds = 0.6f;
+constexpr const char* kCreditPlateFrame = "dialog_bg.png";
+const eng::Rect kCreditPlateCentre(0.45f, 0.45f, 0.1f, 0.1f);
+const eng::Vec2 kCreditPlatePadding(28, 6);
+/// The least contrast between the coins and their plate (the web's rule for readable text).
+constexpr float kCreditPlateContrast = 5;
 
 // The screenshot key of development builds. (The frame-zoom keys belong to the desktop window,
 // which handles them itself.)
@@ -278,11 +287,49 @@ RLabel* RScene::showRisingCoins(int coins, const eng::Vec2& start, const eng::Ve
     label->setAnchorPoint(eng::Vec2::ANCHOR_MIDDLE);
     label->setPosition(start);
     label->setTextColor(eng::Color4B(color, kOpaque));
+    // The coins stand on a plate of their own, so that they read on any background: on the light
+    // wood, over a dialog or over the board.
+    if (eng::Sprite* plate = eng::Sprite::createWithSpriteFrameName(kCreditPlateFrame)) {
+        plate->setName("rewardPlate");
+        plate->setCenterRectNormalized(kCreditPlateCentre);
+        const eng::Size size = label->getContentSize();
+        plate->setContentSize({size.width + 2 * kCreditPlatePadding.x, size.height + 2 * kCreditPlatePadding.y});
+        plate->setPosition(size.width / 2, size.height / 2);
+        plate->setColor(readablePlate(color));
+        label->addChild(plate, -1);
+        label->setCascadeOpacityEnabled(true);
+    }
     addChild(label, kCoinsCreditZ);
     label->runAction(eng::Sequence::create(
+        eng::DelayTime::create(kCreditHoldSeconds),
         eng::Spawn::create(eng::FadeTo::create(kCreditSeconds, 0), eng::MoveTo::create(kCreditSeconds, end)),
         eng::RemoveSelf::create()));
     return label;
+}
+
+eng::Color3B RScene::readablePlate(const eng::Color3B& text) {
+    auto channel = [](std::uint8_t value) {
+        const float c = value / 255.0f;
+        return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    };
+    auto luminance = [&](const eng::Color3B& c) {
+        return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+    };
+    auto contrast = [&](const eng::Color3B& a, const eng::Color3B& b) {
+        const float la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+    };
+    // Toward black under light text, toward white under dark text, until the two read apart.
+    const bool isLight = contrast(text, eng::Color3B::BLACK) >= contrast(text, eng::Color3B::WHITE);
+    const eng::Color3B far = isLight ? eng::Color3B::BLACK : eng::Color3B::WHITE;
+    eng::Color3B plate = text;
+    for (float share = 0; share <= 1.0f && contrast(text, plate) < kCreditPlateContrast; share += 0.05f) {
+        auto mix = [share](std::uint8_t from, std::uint8_t to) {
+            return static_cast<std::uint8_t>(std::lround(from + (to - from) * share));
+        };
+        plate = {mix(text.r, far.r), mix(text.g, far.g), mix(text.b, far.b)};
+    }
+    return plate;
 }
 
 void RScene::onChannelEvent(const std::string& name) {

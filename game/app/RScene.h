@@ -55,9 +55,16 @@ public:
 
     /// The z-orders of the frame's layers.
     static constexpr int kOverlayZ = 20;
-    static constexpr int kLeavesZ = 30;
+    /// The garlands hang just above the background, behind the scene's own layers and dialogs:
+    /// drawn over them they hid the buttons in the corners, the challenge bar's tags and the
+    /// prompts' close buttons. They frame what stands in front of them.
+    static constexpr int kLeavesZ = 0;
     static constexpr int kBannerZ = 92;
     static constexpr int kCoinsCreditZ = 500;
+    /// The plate colour under text of colour `text`: the text's own hue, darkened under light
+    /// text and lightened under dark, until the two have a contrast of at least 5 : 1.
+    static eng::Color3B readablePlate(const eng::Color3B& text);
+
     /// The overlay's opacity while a dialog is open.
     static constexpr std::uint8_t kOverlayShownOpacity = 200;
 
@@ -65,8 +72,9 @@ protected:
     /// The banner area's height in design units for a banner of `bannerPixels` on a frame
     /// `framePixels` high, in a scene `sceneHeight` high.
     static float bannerAreaHeight(float bannerPixels, float framePixels, float sceneHeight);
-    /// Shows "+ coins" in big letters of `color`, fading out on its way from `start` to `end`
-    /// over 1.2 s, then gone; null when the font is missing.
+    /// Shows "+ coins" in big letters of `color` on a plate that sets them off, for 0.6 s, then
+    /// fading out on its way from `start` to `end` over 1.2 s, then gone; null when the font is
+    /// missing.
     RLabel* showRisingCoins(int coins, const eng::Vec2& start, const eng::Vec2& end, const eng::Color3B& color,
                             const char* name);
 

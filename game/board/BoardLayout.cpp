@@ -40,6 +40,9 @@ constexpr WoodRow kWoodOther{170, 0, 119, 20, 0, false};
 constexpr float kWoodTallHeaderShare = 0.13f;
 constexpr float kWoodTallHeaderCentreShare = 0.7f;
 constexpr float kWoodTallTopLeafDrop = 10;
+// The prices under the trash and the grenade reach this far below the footer's top: the footer is
+// at least the banner's height and this, so that the banner never cuts them off.
+constexpr float kPricesBelowFooter = 30;
 
 void applyWoodOverride(SceneMetrics& m) {
     const float vh = m.visibleHeight;
@@ -66,6 +69,8 @@ BoardLayout computeBoardLayout(const SceneMetrics& metrics) {
     BoardLayout layout;
     layout.metrics = metrics;
     if (metrics.isWoodTheme) applyWoodOverride(layout.metrics);
+    if (metrics.bannerHeight > 0)
+        layout.metrics.footerHeight = std::max(layout.metrics.footerHeight, metrics.bannerHeight + kPricesBelowFooter);
     const SceneMetrics& m = layout.metrics;
 
     const float middle = m.visibleHeight - m.headerHeight - m.footerHeight;

@@ -21,6 +21,8 @@ struct SceneMetrics {
     /// Where the tray row sits in the gap below the grid: 1 on the endless board, less where a
     /// board needs room above the grid (the grid keeps its distance above the tray).
     float trayGapShare = 1;
+    /// The height of the banner area at the bottom of the screen (0 without a banner).
+    float bannerHeight = 0;
 };
 
 /// The board's place on the screen, all in design units.

@@ -207,6 +207,7 @@ void GameScene::applyLayout() {
     metrics.trayGapShare = config.trayGapShare;
     metrics.headerHeight = headerHeight;
     metrics.footerHeight = static_cast<float>(getFooterHeight());
+    if (bannerLayer && bannerLayer->isVisible()) metrics.bannerHeight = bannerLayer->getContentSize().height;
     metrics.headerCenterY = headerCenterY;
     if (topLeafLayer) metrics.topLeafPosition = topLeafLayer->getPosition();
     if (bottomLeafLayer) metrics.bottomLeafPosition = bottomLeafLayer->getPosition();

@@ -14,7 +14,8 @@ constexpr float kPriceInset = 100;
 
 }  // namespace
 
-void GrenadeControl::build(eng::Node* boardLayer, float rightEdge, float trayY) {
+void GrenadeControl::build(eng::Node* boardLayer, float screenRight, float trayY) {
+    const float rightEdge = screenRight - kEdgeClearance;
     buildSlotAndPrice(boardLayer, kSlotImage, eng::Vec2(rightEdge - kSlotInset, trayY), kSlotTag,
                       rightEdge - kPriceInset, trayY, std::to_string(kPrice));
     grenadeHomePoint = eng::Vec2(rightEdge - kIconInset, trayY);

@@ -13,9 +13,9 @@ public:
     /// The slot's tag.
     static constexpr int kSlotTag = 33;
 
-    /// Builds the slot, the icon and the price; `rightEdge` is the screen's right edge in the
+    /// Builds the slot, the icon and the price; `screenRight` is the screen's right edge in the
     /// board layer and `trayY` the tray row's centre.
-    void build(eng::Node* boardLayer, float rightEdge, float trayY);
+    void build(eng::Node* boardLayer, float screenRight, float trayY);
 
     eng::Sprite* getIcon() const { return pictures.empty() ? nullptr : pictures[0].get(); }
     /// Where the icon rests on its slot.

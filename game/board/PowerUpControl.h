@@ -16,6 +16,10 @@ class PowerUpControl {
 public:
     /// How far the control slides in from and out to its side of the screen.
     static constexpr float kSlideDistance = 100;
+    /// How much further in from the screen's edge every part stands than the slot positions of
+    /// the layout (edge + 40, edge − 40) put them: there the 130-wide slot ran 25 off the edge on
+    /// every shape, and its picture with it.
+    static constexpr float kEdgeClearance = 30;
     static constexpr float kSlideSeconds = 0.25f;
     /// Scale of the lid, the bin and the grenade icon.
     static constexpr float kButtonScale = 1.4f;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/ButtonTitle.h"
 #include "app/RLabel.h"
 #include "board/ScoreCounter.h"
 #include "core/RGame.h"
@@ -20,6 +21,7 @@ namespace {
 const eng::Color4B kPanelLayerColor(22, 247, 242, 0);
 constexpr std::uint8_t kOpaque = 255;
 constexpr float kBackdropSeconds = 0.3f;
+constexpr std::uint8_t kPanelBackdropOpacity = 250;
 
 // Theme images.
 constexpr int kRingImage = 16;
@@ -76,7 +78,7 @@ constexpr const char* kLeaderboardFrame = "leaderboard_0%02d.png";
 constexpr int kLeaderboardFrames = 47;
 constexpr float kLeaderboardFrameSeconds = 1.0f / 29.0f;
 constexpr float kBonusSize = 44;
-const eng::Vec2 kBonusLabelShare(0.59f, 0.66f);
+const eng::Vec2 kBonusLabelShare(0.59f, 0.68f);
 constexpr const char* kGiftFrame = "gift.png";
 const eng::Vec2 kGiftShare(0.22f, 0.5f);
 constexpr float kGiftScale = 1.1f;
@@ -200,7 +202,9 @@ std::uint8_t separatorOpacity(GAME_THEME theme) {
     }
 }
 
-std::uint8_t backdropOpacity(GAME_THEME theme) { return theme == GAME_THEME_WOOD ? 230 : 220; }
+// The board behind a panel is dimmed almost away in every theme: through a lighter dimming the
+// dice's pips and the tray showed between the panel's rows, and the falling title met the HUD.
+std::uint8_t backdropOpacity(GAME_THEME) { return kPanelBackdropOpacity; }
 
 float levelNumberShare(int level) { return level >= 11 && level <= 19 ? 0.4965f : 0.5f; }
 
@@ -517,8 +521,8 @@ eng::ImageView* ResultPanel::addRankingButton(float yShare, int tag, float delay
     eng::ImageView* button = makeButton(kButtonImage, true, yShare, tag, delay);
     button->setName("level_up_Leader");
     const eng::Size size = button->getContentSize();
-    addLabel(button, "Ranking", kBoldFont, kRankingSize, kButtonKerning,
-             eng::Vec2(kRankingLabelShare * size.width, size.height / 2), palette.text);
+    eng::Label* caption = addLabel(button, "Ranking", kBoldFont, kRankingSize, kButtonKerning,
+                                   eng::Vec2(kRankingLabelShare * size.width, size.height / 2), palette.text);
 
     eng::Sprite* icon = sheetSprite(leaderboardFrameName(0));
     icon->setName("leaderboardIcon");
@@ -526,6 +530,7 @@ eng::ImageView* ResultPanel::addRankingButton(float yShare, int tag, float delay
     icon->setScale(kRankingIconScale);
     icon->setColor(palette.text);
     button->addChild(icon);
+    buttons::placeIconAndCaption(icon, caption, size.width / 2, size.width, size.height);
     std::vector<eng::SpriteFrame*> frames;
     auto* cache = eng::SpriteFrameCache::getInstance();
     for (int index = 0; index < kLeaderboardFrames; ++index)
@@ -541,7 +546,7 @@ eng::ImageView* ResultPanel::addBonusButton(float yShare, int tag, float delay) 
     button->setName("level_up_bonus");
     const eng::Size size = button->getContentSize();
     auto inButton = [&size](const eng::Vec2& share) { return eng::Vec2(share.x * size.width, share.y * size.height); };
-    addLabel(button, "Bonus", kBoldFont, kBonusSize, kButtonKerning, inButton(kBonusLabelShare), palette.text);
+    eng::Label* caption = addLabel(button, "Bonus", kBoldFont, kBonusSize, kButtonKerning, inButton(kBonusLabelShare), palette.text);
 
     eng::Sprite* gift = sheetSprite(kGiftFrame);
     gift->setName("gift");
@@ -557,7 +562,17 @@ eng::ImageView* ResultPanel::addBonusButton(float yShare, int tag, float delay) 
     video->setScale(kBonusVideoScale);
     video->setColor(palette.text);
     button->addChild(video);
-    addLabel(button, kWatchAdText, kBoldFont, kBonusWatchSize, kWatchKerning, inButton(kBonusWatchShare), palette.text);
+    eng::Label* watch =
+        addLabel(button, kWatchAdText, kBoldFont, kBonusWatchSize, kWatchKerning, inButton(kBonusWatchShare), palette.text);
+    // The gift stands left of both lines; the caption and the video line share the room to its right.
+    const float giftRight = inButton(kGiftShare).x + kGiftScale * gift->getContentSize().width / 2 + buttons::kIconGap;
+    const float rightRoom = size.width - giftRight;
+    const float rightMiddle = giftRight + rightRoom / 2;
+    if (caption) {
+        buttons::fitTitle(caption, rightRoom + buttons::kTitleMarginShare * size.height, size.height);
+        caption->setPositionX(rightMiddle);
+    }
+    buttons::placeIconAndCaption(video, watch, rightMiddle, size.width, size.height);
     return button;
 }
 
@@ -587,8 +602,10 @@ eng::ImageView* ResultPanel::addVideoOfferButton(bool isLastChance, float yShare
         offerLabel->setName("offer");
         offerLabel->setLineSpacing(kOfferLineSpacing);
         offerLabel->setHorizontalAlignment(eng::TextHAlignment::CENTER);
-        offerLabel->runAction(eng::RepeatForever::create(
-            eng::Sequence::create(eng::ScaleTo::create(kOfferPulseSeconds, kOfferPulseScale), eng::ScaleTo::create(kOfferPulseSeconds, 1))));
+        // The offer pulses from its fitted size, and keeps its margin at the top of the pulse.
+        const float rest = buttons::fitTitle(offerLabel, size.width, size.height, kOfferPulseScale);
+        offerLabel->runAction(eng::RepeatForever::create(eng::Sequence::create(
+            eng::ScaleTo::create(kOfferPulseSeconds, rest * kOfferPulseScale), eng::ScaleTo::create(kOfferPulseSeconds, rest))));
     }
     eng::ImageView* video = eng::ImageView::create(kVideoIcon, eng::TextureResType::PLIST);
     if (!video) video = eng::ImageView::create();
@@ -596,7 +613,9 @@ eng::ImageView* ResultPanel::addVideoOfferButton(bool isLastChance, float yShare
     video->setScale(kOfferVideoScale);
     video->setPosition(inButton(kOfferVideoShare));
     button->addChild(video);
-    addLabel(button, kWatchAdText, kBoldFont, kOfferWatchSize, kWatchKerning, inButton(kOfferWatchShare), palette.offer);
+    buttons::placeIconAndCaption(
+        video, addLabel(button, kWatchAdText, kBoldFont, kOfferWatchSize, kWatchKerning, inButton(kOfferWatchShare), palette.offer),
+        size.width / 2, size.width, size.height);
     return button;
 }
 

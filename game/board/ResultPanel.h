@@ -54,7 +54,8 @@ struct TitleKeys {
 
 /// Opacity of the panels' separator lines in `theme`: 255 in white, 0 in wood, 100 in dark.
 std::uint8_t separatorOpacity(GAME_THEME theme);
-/// Opacity the backdrop darkens to under a panel: 230 in wood, 220 otherwise.
+/// Opacity the backdrop darkens to under a panel: nearly opaque in every theme, so that the
+/// board does not show through the panel's text.
 std::uint8_t backdropOpacity(GAME_THEME theme);
 /// x of the level number as a share of the width: 0.4965 for levels 11 to 19, else 0.5.
 float levelNumberShare(int level);

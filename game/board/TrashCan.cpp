@@ -31,7 +31,8 @@ const eng::Vec2 kAnchorBottom(0.5f, 0);
 
 }  // namespace
 
-void TrashCan::build(eng::Node* boardLayer, float leftEdge, float trayY) {
+void TrashCan::build(eng::Node* boardLayer, float screenLeft, float trayY) {
+    const float leftEdge = screenLeft + kEdgeClearance;
     buildSlotAndPrice(boardLayer, kSlotImage, eng::Vec2(leftEdge + kSlotInset, trayY), kSlotTag, leftEdge, trayY,
                       std::to_string(kPrice));
     slot->setName("trashSlot");

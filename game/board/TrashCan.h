@@ -17,9 +17,9 @@ public:
     static constexpr float kFlightSeconds = 2.0f / 55.0f;
     static constexpr float kReturnSeconds = 0.01f;
 
-    /// Builds the slot, the lid, the bin and the price; `leftEdge` is the screen's left edge in the
+    /// Builds the slot, the lid, the bin and the price; `screenLeft` is the screen's left edge in the
     /// board layer and `trayY` the tray row's centre.
-    void build(eng::Node* boardLayer, float leftEdge, float trayY);
+    void build(eng::Node* boardLayer, float screenLeft, float trayY);
 
     eng::Sprite* getLid() const { return pictures.empty() ? nullptr : pictures[0].get(); }
     eng::Sprite* getBin() const { return pictures.size() < 2 ? nullptr : pictures[1].get(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/ButtonTitle.h"
 #include "app/RLabel.h"
 #include "app/Screens.h"
 #include "board/BoardGrid.h"
@@ -71,6 +72,7 @@ constexpr Rise kClaimRise{0.64f, 0.75f};
 constexpr Rise kBonusRise{0.6f, 0.75f};
 constexpr float kRisingKerning = 1;
 constexpr float kClaimCloseDelay = 1.2f;
+constexpr float kRewardRowFadeSeconds = 0.15f;
 
 /// The failed dialog's icon.
 constexpr const char* kFailedIcon = "failed-icn.png";
@@ -285,6 +287,7 @@ void ChallengeGameScene::challengeCompletedDialog() {
     if (dialog) {
         const ThemeProperty theme = game->getSEL_ThemeProperty();
         eng::Sprite* coin = board::sheetSprite(ThemeSelector::getInstance()->getImageName(kReward.coinImage));
+        coin->setName("rewardCoin");
         coin->setScale(kReward.coinScale);
         if (game->getThemeId() != GAME_THEME_WOOD) coin->setColor(theme.color32);
         dialog->addChild(coin);
@@ -313,6 +316,9 @@ void ChallengeGameScene::claimReward() {
     ChallengeManager::getInstance()->setRedeemChallengeAt(challengeIdx);
     isRewardClaimed = true;
     if (panel) {
+        // The reward leaves its row as it is paid: the coins rise from where it stood.
+        for (const char* part : {"rewardCoin", "rewardLabel"})
+            if (eng::Node* node = panel->getChildByName(part)) node->runAction(eng::FadeOut::create(kRewardRowFadeSeconds));
         const eng::Size size = panel->getContentSize();
         const eng::Vec2 from =
             panel->convertToWorldSpace(eng::Vec2(size.width / 2, size.height * kClaimRise.fromShare));
@@ -390,9 +396,11 @@ void ChallengeGameScene::buildVideoOffer() {
         text->setName("offerText");
         text->setAdditionalKerning(1);
         text->setLineSpacing(kOffer.lineSpacing);
+        // The offer pulses from its fitted size, and keeps its margin at the top of the pulse.
+        const float rest = buttons::fitTitle(text, area.width, area.height, kOffer.pulseScale);
         text->runAction(eng::RepeatForever::create(
-            eng::Sequence::create(eng::ScaleTo::create(kOffer.pulseSeconds, kOffer.pulseScale),
-                                  eng::ScaleTo::create(kOffer.pulseSeconds, 1))));
+            eng::Sequence::create(eng::ScaleTo::create(kOffer.pulseSeconds, rest * kOffer.pulseScale),
+                                  eng::ScaleTo::create(kOffer.pulseSeconds, rest))));
     }
     videoOfferText = text;
 
@@ -404,11 +412,9 @@ void ChallengeGameScene::buildVideoOffer() {
     if (eng::Label* watch = challenges::addText(offer, kWatchAdText.text, kBoldFont, kWatchAdText.fontSize,
                                                 theme.color10, eng::Vec2())) {
         watch->setAdditionalKerning(kOffer.watchKerning);
-        // Never closer than a gap to the icon, whatever the letters' width.
-        const float iconRight = icon->getPositionX() + icon->getBoundingBox().size.width / 2;
-        const float halfWidth = watch->getContentSize().width / 2;
-        watch->setPosition(std::max(area.width * kWatchAdAt.x, iconRight + kOffer.watchGap + halfWidth),
-                           area.height * kWatchAdAt.y);
+        watch->setPositionY(area.height * kWatchAdAt.y);
+        // Icon and caption centred together, a gap apart, whatever the letters' width.
+        buttons::placeIconAndCaption(icon, watch, area.width / 2, area.width, area.height, kOffer.watchGap);
     }
 
     offer->setOpacity(0);

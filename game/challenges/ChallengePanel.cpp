@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/ButtonTitle.h"
 #include "challenges/ChallengeText.h"
 #include "core/GameConstants.h"
 #include "core/RGame.h"
@@ -96,8 +97,10 @@ eng::ImageView* ChallengePanel::addButton(const std::string& title, const eng::S
         [this](eng::Ref* sender, eng::Widget::TouchEventType type) { onButtonTouch(sender, type); });
     const eng::Vec2 middle(size.width / 2, size.height / 2);
     if (eng::Label* label =
-            challenges::addText(button, title, kButtonLettering.font, fontSize, theme().color10, middle))
+            challenges::addText(button, title, kButtonLettering.font, fontSize, theme().color10, middle)) {
         label->setAdditionalKerning(kButtonLettering.kerning);
+        buttons::fitTitle(label, size.width, size.height);
+    }
     addChild(button);
     return button;
 }

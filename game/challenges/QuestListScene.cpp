@@ -75,7 +75,7 @@ struct ClaimLook {
     float pairGap;
     float rewardHeightShare;
 };
-constexpr ClaimLook kClaim{37, 90, 0.62f, 20, 0.4f, 10, 0.29f};
+constexpr ClaimLook kClaim{37, 90, 0.68f, 20, 0.4f, 10, 0.25f};
 /// Any other row's button: the coin and the reward.
 constexpr float kPlayCoinScale = 0.75f;
 constexpr float kPlayRewardSize = 37;

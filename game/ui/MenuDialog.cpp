@@ -1,6 +1,8 @@
 #include "ui/MenuDialog.h"
 
+#include <cmath>
 #include <iterator>
+#include <tuple>
 
 #include "app/RLabel.h"
 #include "app/SplashScene.h"
@@ -9,6 +11,7 @@
 #include "core/ThemeSelector.h"
 #include "eng/Application.h"
 #include "eng/ImageView.h"
+#include "eng/Scene.h"
 #include "eng/Sprite.h"
 #include "host/HostBridge.h"
 #include "ui/DialogWidgets.h"
@@ -51,6 +54,21 @@ constexpr float kRowGap = 14;
 
 const char* stateText(bool isOn) { return isOn ? "ON" : "OFF"; }
 
+// The look of an off switch.
+constexpr std::uint8_t kOpaque = 255;
+constexpr std::uint8_t kOffOpacity = 130;
+constexpr float kOffStrokeShare = 0.95f;
+constexpr float kOffStrokeWidth = 6;
+constexpr float kOffStrokeEdge = 3;
+constexpr float kOffStrokeRotation = -45;
+constexpr float kOffButtonShade = 0.7f;
+
+/// The button's colour, darker: how an off switch's button shows.
+eng::Color3B dimmed(const eng::Color3B& colour) {
+    auto shade = [](std::uint8_t value) { return static_cast<std::uint8_t>(value * kOffButtonShade); };
+    return {shade(colour.r), shade(colour.g), shade(colour.b)};
+}
+
 }  // namespace
 
 MenuDialog* MenuDialog::createDialog(RScene* scene, bool fromBoard) {
@@ -83,10 +101,29 @@ void MenuDialog::buildSwitch(const char* name, const char* iconFrame, bool isOn,
                            {x, kPanelHeight * kSwitchesShare}, kSwitchSize, [this](eng::Ref* sender) { handleClick(sender); });
     button->setColor(theme.color8);
     eng::Sprite* icon = dialogs::addIcon(button, iconFrame, {}, kSwitchIconScale, theme.color10);
+    if (icon) {
+        icon->setTag(kIconTag);
+        icon->setCascadeOpacityEnabled(true);
+        // The off mark: a stroke across the icon in its own colour, edged in the button's, so the
+        // cut reads over the icon's lines.
+        const eng::Size size = icon->getContentSize();
+        const float length = kOffStrokeShare * std::hypot(size.width, size.height);
+        for (auto [colour, thickness, mark] : {std::tuple{theme.color8, kOffStrokeWidth + 2 * kOffStrokeEdge, "offEdge"},
+                                              std::tuple{theme.color10, kOffStrokeWidth, "offStroke"}}) {
+            auto* stroke = eng::LayerColor::create(eng::Color4B(colour, kOpaque), length, thickness);
+            stroke->setName(mark);
+            stroke->setIgnoreAnchorPointForPosition(false);
+            stroke->setAnchorPoint(eng::Vec2::ANCHOR_MIDDLE);
+            stroke->setPosition(size.width / 2, size.height / 2);
+            stroke->setRotation(kOffStrokeRotation);
+            icon->addChild(stroke);
+        }
+    }
     RLabel* state = dialogs::addLabel(button, stateText(isOn), dialogs::kBoldFont, kCaptionSize, {}, theme.color10,
                                       kStateKerning);
     if (state) state->setTag(kStateLabelTag);
     dialogs::placeSideBySide(icon, state, gap, {kSwitchSize.width / 2, kSwitchSize.height / 2});
+    showSwitchState(name, isOn);
 }
 
 void MenuDialog::buildActionRow(int row, const char* name, const char* iconFrame, const char* captionText) {
@@ -104,8 +141,20 @@ void MenuDialog::buildActionRow(int row, const char* name, const char* iconFrame
 
 void MenuDialog::showSwitchState(const std::string& name, bool isOn) {
     eng::Node* button = getChildByName(name);
-    auto* state = button ? dynamic_cast<RLabel*>(button->getChildByTag(kStateLabelTag)) : nullptr;
-    if (state) state->setString(stateText(isOn));
+    if (!button) return;
+    auto* state = dynamic_cast<RLabel*>(button->getChildByTag(kStateLabelTag));
+    if (state) {
+        state->setString(stateText(isOn));
+        state->setOpacity(isOn ? kOpaque : kOffOpacity);
+    }
+    // An off switch is struck through and dimmed, its button too.
+    if (eng::Node* icon = button->getChildByTag(kIconTag)) {
+        icon->setOpacity(isOn ? kOpaque : kOffOpacity);
+        for (const char* mark : {"offEdge", "offStroke"})
+            if (eng::Node* stroke = icon->getChildByName(mark)) stroke->setVisible(!isOn);
+    }
+    const ThemeProperty theme = game->getSEL_ThemeProperty();
+    button->setColor(isOn ? theme.color8 : dimmed(theme.color8));
 }
 
 void MenuDialog::toggleSound() {

@@ -21,13 +21,15 @@ public:
     static constexpr const char* kSocialPageUrl = "https://corvantis.games/community";
     /// The tag of a switch's "ON"/"OFF" label.
     static constexpr int kStateLabelTag = 7;
+    /// The tag of a switch's icon, which an off switch shows struck through and dimmed.
+    static constexpr int kIconTag = 8;
     static constexpr int kPanelWidth = 661;
     static constexpr int kPanelHeight = 765;
 
 private:
     void buildSwitch(const char* name, const char* icon, bool isOn, float x, float gap);
     void buildActionRow(int row, const char* name, const char* icon, const char* caption);
-    /// Shows "ON" or "OFF" on the switch `name`.
+    /// Shows "ON" or "OFF" on the switch `name`, and the off switch struck through and dimmed.
     void showSwitchState(const std::string& name, bool isOn);
     void toggleSound();
     void toggleMusic();

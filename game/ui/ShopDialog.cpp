@@ -18,7 +18,8 @@ constexpr const char* kTitleIcon = "shop_small.png";
 constexpr float kTitleGap = 20;
 
 const eng::Size kRowSize(640, 105);
-constexpr float kRowShare = 0.58f;
+/// The video row's middle, above the panel's bottom edge.
+constexpr float kRowY = 150;
 constexpr const char* kRowIcon = "video.png";
 constexpr float kRowIconScale = 0.85f;
 constexpr float kRowIconX = 55;
@@ -30,9 +31,10 @@ constexpr float kTagPastRow = 1;
 constexpr const char* kTagFont = "Roboto-Bold.ttf";
 constexpr float kTagCaptionSize = 36;
 
-constexpr float kBalanceShare = 0.28f;
+/// The balance stands under the title, the pair of bag and amount centred, where a player looks
+/// first for what they have.
+constexpr float kBalanceBelowTop = 170;
 constexpr const char* kBalanceIcon = "moneyBag.png";
-constexpr float kBalanceIconShare = 0.12f;
 constexpr float kBalanceAfterIcon = 40;
 constexpr float kBalanceKerning = 2;
 constexpr float kPopScale = 1.25f;
@@ -57,7 +59,7 @@ bool ShopDialog::init(RScene* owner) {
 void ShopDialog::buildVideoRow() {
     const dialogs::RowColours colours = dialogs::rowColours(game->getThemeId(), game->getSEL_ThemeProperty());
     const std::string picture = ThemeSelector::getInstance()->getImageName(dialogs::kButtonImage);
-    eng::ImageView* row = dialogs::addButton(this, picture, "store5", {kPanelWidth / 2.0f, kPanelHeight * kRowShare},
+    eng::ImageView* row = dialogs::addButton(this, picture, "store5", {kPanelWidth / 2.0f, kRowY},
                                              kRowSize, [this](eng::Ref* sender) { handleClick(sender); });
     row->setColor(colours.row);
     const float middle = kRowSize.height / 2;
@@ -77,9 +79,10 @@ void ShopDialog::buildVideoRow() {
 
 void ShopDialog::buildBalance() {
     const eng::Color3B colour = game->getSEL_ThemeProperty().color6;
-    const float iconX = kPanelWidth * kBalanceIconShare, y = kPanelHeight * kBalanceShare;
-    if (eng::Sprite* icon = dialogs::addIcon(this, kBalanceIcon, {iconX, y}, 1, colour)) icon->setName("balanceIcon");
-    balanceLabel = dialogs::addLabel(this, "", dialogs::kBoldFont, kCaptionSize, {iconX + kBalanceAfterIcon, y}, colour,
+    const float y = kPanelHeight - kBalanceBelowTop;
+    balanceIcon = dialogs::addIcon(this, kBalanceIcon, {kPanelWidth / 2.0f, y}, 1, colour);
+    if (balanceIcon) balanceIcon->setName("balanceIcon");
+    balanceLabel = dialogs::addLabel(this, "", dialogs::kBoldFont, kCaptionSize, {kPanelWidth / 2.0f, y}, colour,
                                      kBalanceKerning);
     if (!balanceLabel) return;
     balanceLabel->setName("balance");
@@ -91,6 +94,12 @@ void ShopDialog::buildBalance() {
 float ShopDialog::showBalance() {
     balanceLabel->setString(std::to_string(game->getCoinsCount()));
     dialogs::shrinkToWidth(balanceLabel, kWidestBalance);
+    // The bag and the amount stay centred together whatever the amount's width.
+    const float iconHalf = balanceIcon ? balanceIcon->getBoundingBox().size.width / 2 : 0;
+    const float width = iconHalf + kBalanceAfterIcon + balanceLabel->getContentSize().width * balanceLabel->getScale();
+    const float iconX = kPanelWidth / 2.0f - width / 2 + iconHalf;
+    if (balanceIcon) balanceIcon->setPositionX(iconX);
+    balanceLabel->setPositionX(iconX + kBalanceAfterIcon);
     return balanceLabel->getScale();
 }
 

@@ -4,6 +4,10 @@
 
 class RLabel;
 
+namespace eng {
+class Sprite;
+}
+
 /// The coins store dialog.
 class ShopDialog : public RDialog {
 public:
@@ -19,7 +23,8 @@ public:
     RLabel* getBalanceLabel() const { return balanceLabel; }
 
     static constexpr int kPanelWidth = 740;
-    static constexpr int kPanelHeight = 960;
+    /// As high as its rows need: the title, the balance and the video row.
+    static constexpr int kPanelHeight = 520;
     /// The widest the balance is shown; a wider one is scaled down to fit.
     static constexpr float kWidestBalance = 200;
 
@@ -30,4 +35,5 @@ private:
     float showBalance();
 
     RLabel* balanceLabel = nullptr;
+    eng::Sprite* balanceIcon = nullptr;
 };

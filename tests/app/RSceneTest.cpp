@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "AppTestFixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "app/RLabel.h"
+#include "core/ThemeSelector.h"
 #include "eng/Director.h"
 #include "eng/Label.h"
 #include "ui/PopUpMessage.h"
@@ -137,9 +143,32 @@ TEST_F(RSceneTest, ACoinsCreditFloatsUpAndGoes) {
         EXPECT_EQ(label->getTextColor(), eng::Color4B(game()->getSEL_ThemeProperty().color5, 255));
         EXPECT_FLOAT_EQ(label->getAdditionalKerning(), 1);
         stage->advance(0.6);
+        EXPECT_NEAR(label->getPositionY(), scene->visibleSize.height * 0.4f, 1.0) << "it holds first, to be seen";
+        EXPECT_EQ(label->getOpacity(), 255);
+        stage->advance(0.6);
         EXPECT_NEAR(label->getPositionY(), scene->visibleSize.height * 0.4f + 200, 1.0);
         stage->advance(0.7);
         EXPECT_EQ(scene->getChildByName("coinsCreditLabel"), nullptr);
+    }
+}
+
+TEST(RScenePlates, EveryRewardColourReadsOnItsPlate) {
+    // The colours the game's rewards are drawn in, in every theme, and the extremes.
+    std::vector<eng::Color3B> texts{eng::Color3B::WHITE, eng::Color3B::BLACK, eng::Color3B(128, 128, 128)};
+    for (GAME_THEME theme : {GAME_THEME_DARK, GAME_THEME_WHITE, GAME_THEME_WOOD}) {
+        const ThemeProperty colours = ThemeSelector::getInstance()->getThemeAt(theme);
+        texts.insert(texts.end(), {colours.color1, colours.color5, colours.color6});
+    }
+    auto channel = [](std::uint8_t v) {
+        const double c = v / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    auto luminance = [&](const eng::Color3B& c) { return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b); };
+    for (const eng::Color3B& text : texts) {
+        const eng::Color3B plate = RScene::readablePlate(text);
+        const double a = luminance(text), b = luminance(plate);
+        EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 4.5)
+            << int(text.r) << "," << int(text.g) << "," << int(text.b);
     }
 }
 

@@ -285,7 +285,7 @@ TEST_F(ResultPanelTest, EveryPartFadesInOnItsMomentWithinHalfASecond) {
         int opacity;
     };
     const std::vector<Part> parts = {
-        {"backdrop", scene->getOverlayLayer(), 0, 0.3, 220},
+        {"backdrop", scene->getOverlayLayer(), 0, 0.3, 250},
         {"title", shown.getTitle(), 0.18, 0.5, 255},
         {"ring", shown.getLevelRing(), 0.36, 0.5, 255},
         {"fill", shown.getLevelFill(), 0.36, 0.5, 255},
@@ -342,7 +342,7 @@ protected:
 
 TEST_P(PanelThemes, TheBackdropAndTheSeparatorsTakeTheThemesOpacities) {
     const std::map<GAME_THEME, std::pair<int, int>> expected = {
-        {GAME_THEME_DARK, {220, 100}}, {GAME_THEME_WHITE, {220, 255}}, {GAME_THEME_WOOD, {230, 0}}};
+        {GAME_THEME_DARK, {250, 100}}, {GAME_THEME_WHITE, {250, 255}}, {GAME_THEME_WOOD, {250, 0}}};
     const auto [backdrop, separator] = expected.at(GetParam());
     EXPECT_EQ(board::backdropOpacity(GetParam()), backdrop);
     EXPECT_EQ(board::separatorOpacity(GetParam()), separator);

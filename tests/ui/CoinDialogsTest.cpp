@@ -117,7 +117,7 @@ TEST_F(CoinDialogsTest, TheStoreShowsTheBalanceAndTheVideoRowInTheThemesColours)
         ShopDialog* shop = ShopDialog::createDialog(scene);
         ASSERT_NE(shop, nullptr);
         const char* what = hometest::themeName(c.theme);
-        EXPECT_EQ(shop->getContentSize(), eng::Size(740, 960));
+        EXPECT_EQ(shop->getContentSize(), eng::Size(740, 520));
         EXPECT_EQ(textOf(shop, "title"), "Store");
         EXPECT_EQ(static_cast<eng::Label*>(shop->getChildByName("title"))->getTextColor(), eng::Color4B(theme.color6, 255))
             << what;
@@ -137,6 +137,17 @@ TEST_F(CoinDialogsTest, TheStoreShowsTheBalanceAndTheVideoRowInTheThemesColours)
         EXPECT_EQ(tagCaption->getTextColor(), eng::Color4B(theme.colorAt(c.tagText), 255)) << what;
         EXPECT_EQ(shop->getBalanceLabel()->getString(), std::to_string(game()->getCoinsCount()));
         EXPECT_EQ(shop->getBalanceLabel()->getTextColor(), eng::Color4B(theme.color6, 255)) << what;
+
+        // The panel fits its rows: the title on top, the balance under it, bag and amount centred
+        // together, then the video row, with no empty room left over.
+        const eng::Rect title = shop->getChildByName("title")->getBoundingBox();
+        const eng::Rect bag = shop->getChildByName("balanceIcon")->getBoundingBox();
+        const eng::Rect amount = shop->getBalanceLabel()->getBoundingBox();
+        const eng::Rect video = row->getBoundingBox();
+        EXPECT_LT(amount.getMaxY(), title.getMinY()) << what;
+        EXPECT_GT(amount.getMinY(), video.getMaxY()) << what;
+        EXPECT_NEAR((bag.getMinX() + amount.getMaxX()) / 2, 740 / 2.0f, 1) << what;
+        EXPECT_LT(video.getMinY(), 120) << "the row stands near the panel's foot";
     }
 }
 

@@ -24,6 +24,8 @@ namespace {
 using hometest::HomeTest;
 
 constexpr float kAt = 0.01f;  // how far past a moment the tests look
+/// How long a reward stands still before it rises.
+constexpr float kRewardHold = 0.6f;
 
 eng::UserDefault& plain() { return eng::UserDefault::getInstance(); }
 
@@ -173,7 +175,7 @@ TEST_F(HomeSceneTest, TheDailyBonusPaysAfterTwentyTwoHoursAway) {
             EXPECT_EQ(static_cast<eng::Label*>(label)->getString(), "+ 300");
         }
         EXPECT_EQ(plain().getIntegerForKey(keys::kLastClosedTime, 0), wallClock) << c.what << ": the time is stored";
-        stage->advance(1.2);
+        stage->advance(kRewardHold + 1.2);
         EXPECT_EQ(stage->find("dailyBonusLabel"), nullptr) << c.what << ": the label has gone";
     }
 }
@@ -188,7 +190,12 @@ TEST_F(HomeSceneTest, TheBonusLabelRisesAndFadesInTheThemesTextColour) {
     EXPECT_FLOAT_EQ(label->getPositionX(), 400);
     EXPECT_EQ(label->getTextColor(), eng::Color4B(colours().color1, 255));
     EXPECT_FLOAT_EQ(label->getFontSize(), 80);
-    stage->advance(1.2 - 2 * kAt);
+    // It stands still a moment, to be seen, on a plate that sets it off, then rises.
+    ASSERT_NE(label->getChildByName("rewardPlate"), nullptr);
+    stage->advance(kRewardHold - 2 * kAt);
+    EXPECT_NEAR(label->getPositionY(), visible.height * 0.6f, 2);
+    EXPECT_EQ(label->getOpacity(), 255);
+    stage->advance(1.2);
     EXPECT_NEAR(label->getPositionY(), visible.height * 0.75f, 2);
     EXPECT_LT(label->getOpacity(), 10);
 }

@@ -89,6 +89,34 @@ TEST_F(MenuDialogTest, TheSoundSwitchTakesEffectAtOnceAndIsKeptOverARestart) {
     EXPECT_EQ(stateOf(MenuDialog::createDialog(scene, true), "sound"), "OFF");
 }
 
+TEST_F(MenuDialogTest, AnOffSwitchIsStruckThroughAndDimmedAndAnOnSwitchIsNot) {
+    runScene();
+    MenuDialog* menu = openMenu(false);
+    struct Look {
+        bool isStruck;
+        std::uint8_t iconOpacity;
+        eng::Color3B button;
+    };
+    auto lookOf = [menu](const char* name) {
+        eng::Node* button = menu->getChildByName(name);
+        eng::Node* icon = button->getChildByTag(MenuDialog::kIconTag);
+        eng::Node* stroke = icon ? icon->getChildByName("offStroke") : nullptr;
+        return Look{stroke && stroke->isVisible(), icon ? icon->getOpacity() : std::uint8_t(0), button->getColor()};
+    };
+    for (const char* name : {"sound", "music"}) {
+        const Look on = lookOf(name);
+        EXPECT_FALSE(on.isStruck) << name;
+        EXPECT_EQ(on.iconOpacity, 255) << name;
+        menu->handleClick(menu->getChildByName(name));
+        const Look off = lookOf(name);
+        EXPECT_TRUE(off.isStruck) << name << " off shows the stroke across its icon";
+        EXPECT_LT(off.iconOpacity, on.iconOpacity) << name;
+        EXPECT_NE(off.button, on.button) << name << "'s button darkens";
+        menu->handleClick(menu->getChildByName(name));
+        EXPECT_FALSE(lookOf(name).isStruck) << name << " on again";
+    }
+}
+
 TEST_F(MenuDialogTest, TheMusicSwitchStopsTheTrackOrStartsItAgain) {
     runScene();
     game()->playMusic("sounds/Hypnotic-Jewels.mp3");

@@ -1,40 +1,24 @@
-// Pictures of the challenges for a person to look at: the challenge board with each kind of limit
-// and goal, its completed, failed and exit dialogs, and the challenge list with rows to play and
-// to claim, in any theme and on any screen shape.
-//
-//   challenge_screens --theme dark --size 1080x2340 --scene moves --out /tmp/challenge
-//
-// writes /tmp/challenge-<scene>-<moment>.png at the moments the scene names.
-#include "../../pictures/PictureTool.h"
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+// The challenges' scenes of the catalogue: the challenge board with each kind of limit and goal,
+// its completed, failed and exit dialogs, and the challenge list with rows to play and to claim.
+#include "SceneCatalogue.h"
+
 #include <string>
 #include <vector>
 
-#include "HostSimulator.h"
-#include "app/GameApplication.h"
 #include "app/Screens.h"
 #include "challenges/ChallengeGameScene.h"
 #include "challenges/ChallengeManager.h"
+#include "challenges/ChallengePanel.h"
 #include "challenges/QuestListScene.h"
 #include "core/RGame.h"
-#include "eng/DesktopWindow.h"
-#include "eng/Director.h"
-#include "eng/FileUtils.h"
-#include "eng/JniHelper.h"
 #include "eng/Random.h"
-#include "eng/UserDefault.h"
 
 namespace {
 
 using pictures::Moment;
-using pictures::Options;
 
-const char* const kScenes =
-    "moves|time|merge|combos|none|completed|claimed|failed|offer-ended|exit|list|empty|store-timeout";
-
-void usage() { pictures::usage("challenge_screens", kScenes); }
+const char* const kScenes[] = {"moves",  "time",        "merge", "combos", "none", "completed",
+                               "claimed", "failed", "offer-ended", "exit",  "list",   "empty", "store-timeout"};
 
 // The board's entrance is over by then.
 constexpr double kSettled = 1.5;
@@ -68,9 +52,13 @@ void putSomeDice(ChallengeGameScene* board) {
     for (int i = 0; i < 8; ++i) board->putDiceOnCell(cells[i], i % 3 ? DICE_TYPE_COLORED : DICE_TYPE_PLAIN, levels[i]);
 }
 
-eng::Scene* firstScene(const Options& options) {
+eng::Scene* firstScene(GAME_THEME theme, const std::string& name) {
+    eng::random::seed(11);
+    pictures::selectTheme(theme);
+    RGame::getInstance()->setPlayerXp(54);
+    RGame::getInstance()->completeTutorial();
+    screens::prepareWithoutSplash();
     ChallengeManager* manager = ChallengeManager::getInstance();
-    const std::string& name = options.scene;
     if (name == "list") {
         manager->setCompletedChallengeAt(2);
         manager->setCompletedChallengeAt(5);
@@ -98,40 +86,17 @@ eng::Scene* firstScene(const Options& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    Options options{GAME_THEME_WOOD, 1080, 1920, "moves", "/tmp/challenge"};
-    if (!pictures::parse(argc, argv, options)) {
-        usage();
-        return 2;
-    }
-    if (const char* resources = std::getenv("PIP_RESOURCES_DIR"))
-        eng::FileUtils::getInstance().addSearchPath(resources);
-    const std::string data = "/tmp/challenge-screens-data/" + options.scene + "/";
-    pictures::useFreshProfile(data);
-    eng::random::seed(11);
-    std::string error;
-    if (!desktop::installHostSimulator({"log=off", "banner-delay=0"}, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
-    }
+namespace pictures {
 
-    eng::WindowConfig config = pictures::windowFor(options, momentsOf(options.scene));
-    if (config.screenshots.empty()) {
-        usage();
-        return 2;
+void addChallengeScenes(std::vector<SceneEntry>& out) {
+    for (const char* name : kScenes) {
+        SceneEntry entry;
+        entry.name = std::string("challenge-") + name;
+        entry.moments = momentsOf(name);
+        const std::string scene = name;
+        entry.open = [scene](GAME_THEME theme) { return firstScene(theme, scene); };
+        out.push_back(entry);
     }
-
-    GameApplication app;
-    app.setFirstSceneFactory([&]() -> eng::Scene* {
-        RGame* game = RGame::getInstance();
-        while (game->getThemeId() != options.theme) game->updateThemeId(GAME_THEME_DARK);
-        game->setSoundEnabled(false);
-        game->setPlayerXp(54);
-        screens::prepareWithoutSplash();
-        return firstScene(options);
-    });
-    const int status = eng::runDesktop(config);
-    eng::Director::getInstance()->reset();
-    eng::jni::JniHelper::setBackend(nullptr);
-    return status;
 }
+
+}  // namespace pictures

@@ -1,46 +1,27 @@
-// Pictures of the endless board for a person to look at: a board with dice of every value and
-// kind, a merge in mid-flight, the seven's shine, a drag with its preview and wobble, a combo, a
-// die over the open trash, the grenade's preview, the game-over panel with its countdown, the
-// level-up panel with its bonus or its ranking, tap-to-clear and the way out, leaving a moment after
-// a big merge and coming back, a restart while a chain plays, in any theme and on any screen shape.
-//
-//   board_screens --theme wood --size 1080x2340 --scene merge --out /tmp/board
-//
-// writes /tmp/board-<scene>-<moment>.png at the moments the scene names.
-#include "../../pictures/PictureTool.h"
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
+// The endless board's scenes of the catalogue: a board with dice of every value and kind, a merge
+// in mid-flight, the seven's shine, a drag with its preview and wobble, a combo, a die over the
+// open trash, the grenade's preview, the game-over panel with its countdown, the level-up panel
+// with its bonus or its ranking, tap-to-clear, the way out, leaving a moment after a big merge and
+// coming back, a restart while a chain plays, and the tutorial board.
+#include "SceneCatalogue.h"
+
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/GameApplication.h"
+#include "app/Screens.h"
 #include "board/GameScene.h"
-#include "board/SavedGameFile.h"
 #include "core/RGame.h"
-#include "core/ThemeSelector.h"
-#include "eng/DesktopWindow.h"
 #include "eng/Director.h"
-#include "eng/FileUtils.h"
-#include "eng/JniHelper.h"
-#include "eng/RecordingJniBackend.h"
 #include "eng/Random.h"
-#include "eng/SpriteFrame.h"
 
 namespace {
 
 using pictures::Moment;
-using pictures::Options;
 
-constexpr const char* kSheets[] = {"scale-assets-1.plist", "game-assets-1.plist"};
 // The board's entrance is over by then.
 constexpr double kSettled = 1.5;
-
-void usage() {
-    pictures::usage("board_screens", "faces|merge|shine|drag|chain|combo|trash|grenade|gameover|gameover-level|levelup-bonus|"
-                                     "levelup-ranking|taptoclear|exit|tutorialend|leave-merge|reset-chain");
-}
 
 // Every value of both kinds, sevens included, with no three equal dice touching.
 void putEveryDie(GameScene* scene) {
@@ -100,13 +81,18 @@ constexpr int kPanelLevel = 11;
 int levelXp(int level) { return 6 * level * (level + 1); }
 
 // Fills the grid with ones and twos that cannot merge.
-void fillGrid(GameScene* scene) {
-    for (int index = 0; index < 36; ++index) {
-        const int column = index % 6, row = index / 6;
-        scene->putDiceOnCell(index, row % 2 ? DICE_TYPE_PLAIN : DICE_TYPE_COLORED,
-                             (column + row) % 2 ? DICE_LEVEL_TWO : DICE_LEVEL_ONE);
-    }
+void putFiller(GameScene* scene, int index) {
+    const int column = index % 6, row = index / 6;
+    scene->putDiceOnCell(index, row % 2 ? DICE_TYPE_PLAIN : DICE_TYPE_COLORED,
+                         (column + row) % 2 ? DICE_LEVEL_TWO : DICE_LEVEL_ONE);
 }
+
+void fillGrid(GameScene* scene) {
+    for (int index = 0; index < 36; ++index) putFiller(scene, index);
+}
+
+// The seven cells the continue clears in the second game over: no two of them touch.
+constexpr int kClearedCells[] = {0, 2, 4, 13, 15, 17, 30};
 
 // What each scene puts on the board and sets going.
 void prepare(GameScene* scene, const std::string& name) {
@@ -159,21 +145,33 @@ void prepare(GameScene* scene, const std::string& name) {
             },
             static_cast<float>(kSettled), "boardScreensLevel");
     }
-    if (name == "taptoclear") {
+    if (name == "taptoclear" || name == "gameover-bonus") {
+        // A full board, the game over, the continue's video watched, then cells tapped clear.
         fillGrid(scene);
         scene->scheduleOnce([scene](float) { scene->checkGameOverCondition(); }, static_cast<float>(kSettled),
                             "boardScreensFull");
         scene->scheduleOnce([](float) { RGame::getInstance()->sendCustomEvent("VIDEO_GAMEOVER", true); },
                             static_cast<float>(kSettled + 1.2), "boardScreensVideo");
+        const bool clearsAll = name == "gameover-bonus";
         scene->scheduleOnce(
-            [scene](float) {
-                for (int index : {14, 21}) {
+            [scene, clearsAll](float) {
+                const std::vector<int> cells = clearsAll ? std::vector<int>(std::begin(kClearedCells), std::end(kClearedCells))
+                                                         : std::vector<int>{14, 21};
+                for (int index : cells) {
                     const eng::Vec2 at = scene->getGridLayer()->convertToWorldSpace(scene->getGridCells().at(index).midPoint);
                     touch(eng::EventTouch::Phase::BEGAN, at);
                     touch(eng::EventTouch::Phase::ENDED, at);
                 }
             },
             static_cast<float>(kSettled + 1.8), "boardScreensTaps");
+        // The continue spent, the grid filled again: the second game over offers the bonus coins.
+        if (clearsAll)
+            scene->scheduleOnce(
+                [scene](float) {
+                    for (int index : kClearedCells) putFiller(scene, index);
+                    scene->checkGameOverCondition();
+                },
+                static_cast<float>(kSettled + 2.8), "boardScreensFullAgain");
     }
     if (name == "tutorialend")
         scene->scheduleOnce([scene](float) { scene->tutorialComplete(); }, static_cast<float>(kSettled),
@@ -278,59 +276,51 @@ std::vector<Moment> momentsOf(const std::string& name) {
         return {{kSettled + 0.7, "appearing"}, {kSettled + 3.1, "countdown"}, {kSettled + 5.6, "after"}};
     if (name == "levelup-bonus" || name == "levelup-ranking") return {{kSettled + 0.7, "appearing"}, {kSettled + 3.5, "hopping"}, {kSettled + 5, "shown"}};
     if (name == "taptoclear") return {{kSettled + 1.0, "game-over"}, {kSettled + 2.2, "two-cleared"}};
+    if (name == "gameover-bonus") return {{kSettled + 2.8 + 3.1, "countdown"}};
     if (name == "exit") return {{kSettled + 0.2, "leaving"}};
     if (name == "leave-merge")
         return {{kSettled + 0.28, "merging"}, {kSettled + 0.5, "leaving"}, {kSettled + 1.2, "home"}, {kSettled + 3.2, "back"}};
     if (name == "reset-chain")
         return {{kSettled + 0.9, "menu-over-chain"}, {kSettled + 1.6, "restarting"}, {kSettled + 2.8, "new-game"}};
     if (name == "tutorialend") return {{kSettled + 2.0, "panel"}};
+    // The tutorial's first step: the hand shows where the die goes.
+    if (name == "tutorial") return {{kSettled + 1.0, "first-step"}};
     return {};
+}
+
+// Sets the game object up as a player of level 11 who has done the tutorial (or not, for the
+// tutorial board) and builds the board with what the scene sets going.
+eng::Scene* openBoard(GAME_THEME theme, const std::string& name) {
+    eng::random::seed(7);
+    pictures::selectTheme(theme);
+    RGame* game = RGame::getInstance();
+    game->setPlayerXp(levelXp(kPanelLevel) + 40);
+    if (name != "tutorial") game->completeTutorial();
+    screens::prepareWithoutSplash();
+    GameScene* scene = GameScene::createScene();
+    if (scene) prepare(scene, name);
+    return scene;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    Options options{GAME_THEME_WOOD, 1080, 1920, "faces", "/tmp/board"};
-    if (!pictures::parse(argc, argv, options)) {
-        usage();
-        return 2;
+namespace pictures {
+
+void addBoardScenes(std::vector<SceneEntry>& out) {
+    const char* const names[] = {"faces",    "merge",          "shine",         "drag",          "chain",
+                                 "combo",    "trash",          "grenade",       "gameover",      "gameover-level",
+                                 "levelup-bonus", "levelup-ranking", "taptoclear", "exit",        "tutorialend",
+                                 "tutorial", "gameover-bonus", "leave-merge", "reset-chain"};
+    for (const char* name : names) {
+        SceneEntry entry;
+        entry.name = std::string("board-") + name;
+        entry.moments = momentsOf(name);
+        // The level-up panel offers its bonus only when the host has a video ready.
+        if (std::string(name) == "levelup-ranking") entry.hostSettings.push_back("video=off");
+        const std::string scene = name;
+        entry.open = [scene](GAME_THEME theme) { return openBoard(theme, scene); };
+        out.push_back(entry);
     }
-    if (const char* resources = std::getenv("PIP_RESOURCES_DIR")) eng::FileUtils::getInstance().addSearchPath(resources);
-    eng::FileUtils::getInstance().setWritablePath("/tmp/board-screens-data");
-    eng::random::seed(7);
-
-    eng::WindowConfig config = pictures::windowFor(options, momentsOf(options.scene));
-    if (config.screenshots.empty()) {
-        usage();
-        return 2;
-    }
-
-    // The level-up panel offers its bonus only when the host has a video ready.
-    auto host = std::make_shared<eng::jni::RecordingJniBackend>();
-    host->setAnswer("isAdAvailable", options.scene == "levelup-bonus");
-    eng::jni::JniHelper::setBackend(host);
-
-    GameApplication app;
-    app.setFirstSceneFactory([&]() -> eng::Scene* {
-        for (const char* sheet : kSheets) eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
-        RGame* game = RGame::getInstance();
-        game->setThemeId(options.theme);
-        game->setSEL_ThemeProperty(ThemeSelector::getInstance()->getThemeAt(options.theme));
-        game->setSoundEnabled(false);
-        // The same experience on every run, whatever an earlier run left in the data folder.
-        game->addPlayerXp(levelXp(kPanelLevel) + 40 - game->getPlayerXp());
-        // The two scenes of a move left or restarted start from a fresh game, not an earlier run's.
-        if (options.scene == "leave-merge" || options.scene == "reset-chain") {
-            board::SavedGameFile().remove();
-            game->completeTutorial();
-        }
-        GameScene* scene = GameScene::createScene();
-        if (scene) prepare(scene, options.scene);
-        return scene;
-    });
-    const int status = eng::runDesktop(config);
-    // The scene goes before the director's scheduler does.
-    eng::Director::getInstance()->reset();
-    eng::jni::JniHelper::setBackend(nullptr);
-    return status;
 }
+
+}  // namespace pictures
