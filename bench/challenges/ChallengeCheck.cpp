@@ -1,180 +1,181 @@
-// The catalogue check: plays every challenge of the catalogue headlessly, on the board's own rules
-// (the instant move of MoveRules, the new-dice rule at the challenge's difficulty, the challenge's
-// own counting), with a simple search player (each placement of either tray die, and the best the
-// other die could do after it), over N seeded tries, and prints per
-// challenge how often it was won and the median moves or seconds a win took. It spends no coins.
+// The catalogue check: plays every challenge of the catalogue headlessly with the check's players
+// (CheckPlayers.h) over N seeded tries each, prints per challenge each player's wins, win rate with
+// its 95 % interval and the median moves or seconds a win took, per unlock band each player's median
+// rate, and ends with the verdict (CheckReport.h). It exits with 1 when a challenge is measurably
+// under its floor for the stronger player or a band is not harder than the one before for the
+// weaker one.
 //
-//   challenge_check [--tries N] [--catalogue FILE]
+//   challenge_check [--tries N] [--catalogue FILE] [--bands 1,3-4] [--players search,lookahead]
+//                   [--floor PERCENT] [--jobs N] [--seed FIRST]
 //
-// Seconds are a model (kSeconds): a placement takes 1.5 s and each merge of its chain 0.5 s more.
+// Seconds are a model (check::kSeconds): a placement takes 1.5 s and each merge of its chain 0.5 s
+// more. Try t plays the dice of seed FIRST + t (1000 + t unless --seed says otherwise). --jobs
+// shares the challenges out among N processes (the players use the one shared random
+// engine, so a process plays one attempt at a time).
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdlib>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "board/MoveRules.h"
+#include "CheckPlayers.h"
+#include "CheckReport.h"
 #include "challenges/ChallengeCatalogue.h"
+#include "challenges/ChallengeManager.h"
 #include "challenges/ChallengeRules.h"
-#include "core/DiceRules.h"
-#include "eng/Random.h"
 
 namespace {
 
 using challenges::ChallengeProgress;
 
-/// What a run is made of unless the command line says otherwise.
-struct RunDefaults {
-    int tries;
-    const char* catalogue;
-    /// An attempt without a limit stops here if the grid never fills.
-    int mostMovesWithoutLimit;
-};
-constexpr RunDefaults kDefaults{20, "assets/data/json/challenges.json", 400};
-
-/// The clock of an attempt: a placement, and each merge of its chain, while the player waits for
-/// the chain before the next drop.
-struct SecondsModel {
-    double placement;
-    double merge;
-};
-constexpr SecondsModel kSeconds{1.5, 0.5};
-
-/// The player's taste: what a move made toward the goal, and how the grid looks after it (room,
-/// crowding below a number of empty cells, neighbours that match, more so on the way to a merge
-/// goal's dice), and how much the other tray die's best next move counts.
-struct Taste {
-    double goal;
-    double emptyCell;
-    double pair;
-    double targetPair;
-    int crowdedBelow;
-    double crowdedPenalty;
-    double followUpShare;
-};
-constexpr Taste kTaste{1000, 4, 3, 25, 8, 60, 0.5};
-
-struct Attempt {
-    bool isWon = false;
-    int movesUsed = 0;
-    double secondsUsed = 0;
+struct Options {
+    int tries = 40;
+    std::string catalogue = "assets/data/json/challenges.json";
+    /// Empty: every band.
+    std::set<int> bands;
+    std::vector<check::Player> players{check::Player::SEARCH, check::Player::LOOKAHEAD};
+    double floorPercent = 15;
+    int jobs = 1;
+    /// Try t plays the dice of seed firstSeed + t.
+    std::uint32_t firstSeed = 1000;
 };
 
-/// Whether dice of `type` and `level` lead toward a merge target still needed: the target itself,
-/// or a lower value of its kind that merges up to it.
-bool leadsToTarget(const ChallengeProgress& goal, DICE_TYPE type, DICE_LEVEL level) {
-    for (std::size_t i = 0; i < goal.targetDice.size() && i < goal.targetCountsLeft.size(); ++i)
-        if (goal.targetCountsLeft[i] > 0 && dice::getDiceTypeFromNo(goal.targetDice[i]) == type &&
-            level <= dice::getDiceLevelFromNo(goal.targetDice[i]))
-            return true;
-    return false;
-}
-
-/// How promising the grid looks: room, and neighbours that match.
-double gridValue(const board::BoardState& state, const ChallengeProgress& goal) {
-    const int empty = board::countEmptyCells(state.cells);
-    double value = kTaste.emptyCell * empty;
-    if (empty < kTaste.crowdedBelow) value -= kTaste.crowdedPenalty * (kTaste.crowdedBelow - empty);
-    for (const auto& [index, cell] : state.cells) {
-        if (!cell.isAllocated) continue;
-        const int column = index % board::kGridColumns;
-        const int neighbours[] = {column + 1 < board::kGridColumns ? index + 1 : -1, index + board::kGridColumns};
-        for (int other : neighbours) {
-            if (!board::isValidCellIndex(other)) continue;
-            const GameGridCell& next = state.cells.at(other);
-            if (!next.isAllocated || next.diceType != cell.diceType || next.diceLevel != cell.diceLevel) continue;
-            const bool helps =
-                goal.goalKind == challenges::GOAL_MERGE && leadsToTarget(goal, cell.diceType, cell.diceLevel);
-            value += (helps ? kTaste.targetPair : kTaste.pair) * static_cast<int>(cell.diceLevel);
-        }
+bool parseBands(const std::string& text, std::set<int>& bands) {
+    std::stringstream list(text);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        const std::size_t dash = item.find('-');
+        const int first = std::atoi(item.substr(0, dash).c_str());
+        const int last = dash == std::string::npos ? first : std::atoi(item.substr(dash + 1).c_str());
+        if (first < 1 || last < first) return false;
+        for (int band = first; band <= last; ++band) bands.insert(band);
     }
-    return value;
+    return !bands.empty();
 }
 
-/// What a move is worth to the goal.
-double goalValue(ChallengeProgress goal, const board::MoveOutcome& outcome) {
-    double made = 0;
-    for (const board::DrawnDice& merged : outcome.mergedDice) made += goal.countMerge(merged.type, merged.level).size();
-    const int before = goal.goalLeft;
-    goal.countChain(outcome.gain);
-    made += goal.goalKind == challenges::GOAL_SCORE ? 0 : before - goal.goalLeft;
-    const double reached = goal.isGoalReached() ? 1 : 0;
-    return kTaste.goal * (made + 10 * reached) + outcome.gain.points;
-}
-
-/// The best the die left in the tray could do on the next move (the player can see it).
-double bestFollowUp(const board::BoardState& state, const board::DrawnDice& dice, const ChallengeProgress& goal) {
-    double best = 0;
-    for (const auto& [index, cell] : state.cells) {
-        if (cell.isAllocated) continue;
-        const board::MoveOutcome outcome = board::previewDrop(state.cells, index, dice);
-        if (outcome.isPlayed) best = std::max(best, goalValue(goal, outcome));
+bool parsePlayers(const std::string& text, std::vector<check::Player>& players) {
+    players.clear();
+    std::stringstream list(text);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        const auto player = check::playerFromName(item);
+        if (!player || std::find(players.begin(), players.end(), *player) != players.end()) return false;
+        players.push_back(*player);
     }
-    return best;
+    return !players.empty() && players.size() <= 2;
 }
 
-/// The best placement by a look at this move and at what the other tray die could do after it,
-/// with the random draws of the look undone.
-std::pair<int, int> chooseMove(const board::BoardState& state, const ChallengeProgress& goal) {
-    std::pair<int, int> best{1, -1};
-    double bestValue = -1e18;
-    const std::mt19937 saved = eng::random::engine();
-    for (int box = 1; box <= 2; ++box) {
-        for (const auto& [index, cell] : state.cells) {
-            if (cell.isAllocated) continue;
-            board::BoardState trial = state;
-            const board::MoveOutcome outcome = board::playDiceAt(trial, box, index);
-            eng::random::engine() = saved;
-            if (!outcome.isPlayed) continue;
-            ChallengeProgress after = goal;
-            for (const board::DrawnDice& merged : outcome.mergedDice) after.countMerge(merged.type, merged.level);
-            after.countChain(outcome.gain);
-            const board::DrawnDice& other = state.tray[box == 1 ? 1 : 0];
-            const double value =
-                goalValue(goal, outcome) + gridValue(trial, after) + kTaste.followUpShare * bestFollowUp(trial, other, after);
-            if (value > bestValue) {
-                bestValue = value;
-                best = {box, index};
+std::optional<Options> parseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; i += 2) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc) return std::nullopt;
+        const std::string value = argv[i + 1];
+        if (option == "--tries") options.tries = std::max(1, std::atoi(value.c_str()));
+        else if (option == "--catalogue") options.catalogue = value;
+        else if (option == "--bands") {
+            if (!parseBands(value, options.bands)) return std::nullopt;
+        } else if (option == "--players") {
+            if (!parsePlayers(value, options.players)) return std::nullopt;
+        } else if (option == "--floor") options.floorPercent = std::atof(value.c_str());
+        else if (option == "--jobs") options.jobs = std::clamp(std::atoi(value.c_str()), 1, 16);
+        else if (option == "--seed") options.firstSeed = static_cast<std::uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
+        else return std::nullopt;
+    }
+    return options;
+}
+
+int bandOfPosition(std::size_t position) {
+    return static_cast<int>(position) / ChallengeManager::kChallengesPerStep + 1;
+}
+
+/// One player's tries at one challenge.
+check::PlayerResult playTries(const eng::ValueMap& record, check::Player player, int tries, std::uint32_t firstSeed) {
+    const ChallengeProgress goal = ChallengeProgress::fromRecord(record);
+    std::vector<double> used;
+    check::PlayerResult result;
+    result.tries = tries;
+    for (int t = 0; t < tries; ++t) {
+        const check::Attempt attempt = check::play(record, firstSeed + static_cast<std::uint32_t>(t), player);
+        if (!attempt.isWon) continue;
+        ++result.wins;
+        used.push_back(goal.limitKind == challenges::LIMIT_TIME ? attempt.secondsUsed : attempt.movesUsed);
+    }
+    result.medianUsed = check::median(used);
+    return result;
+}
+
+/// A child process at work on a share of the tries, and where its results come.
+struct Worker {
+    pid_t pid = 0;
+    FILE* results = nullptr;
+};
+
+/// Plays the challenges at `positions` with every player, in `jobs` processes (each takes every
+/// jobs-th of the tasks, a task being one player's tries at one challenge, the later and longer
+/// challenges first); the results in the order of `positions`.
+std::vector<std::vector<check::PlayerResult>> playAll(const std::vector<eng::ValueMap>& records,
+                                                      const std::vector<std::size_t>& positions, const Options& options) {
+    std::vector<std::vector<check::PlayerResult>> results(positions.size(),
+                                                          std::vector<check::PlayerResult>(options.players.size()));
+    std::vector<std::pair<std::size_t, std::size_t>> tasks;
+    for (std::size_t k = positions.size(); k-- > 0;)
+        for (std::size_t p = 0; p < options.players.size(); ++p) tasks.emplace_back(k, p);
+    auto playTask = [&](const std::pair<std::size_t, std::size_t>& task) {
+        return playTries(records[positions[task.first]], options.players[task.second], options.tries, options.firstSeed);
+    };
+    const int jobs = std::min(options.jobs, static_cast<int>(tasks.size()));
+    if (jobs <= 1) {
+        for (const auto& task : tasks) results[task.first][task.second] = playTask(task);
+        return results;
+    }
+    std::fflush(stdout);
+    std::vector<Worker> workers;
+    for (int job = 0; job < jobs; ++job) {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) std::exit(2);
+        const pid_t pid = fork();
+        if (pid < 0) std::exit(2);
+        if (pid == 0) {
+            close(pipeEnds[0]);
+            FILE* out = fdopen(pipeEnds[1], "w");
+            for (std::size_t t = static_cast<std::size_t>(job); t < tasks.size(); t += static_cast<std::size_t>(jobs)) {
+                const check::PlayerResult r = playTask(tasks[t]);
+                std::fprintf(out, "%zu %d %d %.17g\n", t, r.wins, r.tries, r.medianUsed);
             }
+            std::fclose(out);
+            std::_Exit(0);
         }
+        close(pipeEnds[1]);
+        workers.push_back({pid, fdopen(pipeEnds[0], "r")});
     }
-    return best;
-}
-
-Attempt play(const eng::ValueMap& record, std::uint32_t seed) {
-    eng::random::seed(seed);
-    ChallengeProgress goal = ChallengeProgress::fromRecord(record);
-    board::BoardState state;
-    state.difficulty = goal.difficulty;
-    board::drawTray(state);
-    Attempt attempt;
-    const int moveCap = goal.limitKind == challenges::LIMIT_MOVES ? goal.movesLeft : kDefaults.mostMovesWithoutLimit;
-    while (attempt.movesUsed < moveCap && !state.isFull) {
-        if (goal.limitKind == challenges::LIMIT_TIME && attempt.secondsUsed >= goal.timeLeft) break;
-        const auto [box, cell] = chooseMove(state, goal);
-        if (cell < 0) break;
-        const board::MoveOutcome outcome = board::playDiceAt(state, box, cell);
-        ++attempt.movesUsed;
-        attempt.secondsUsed += kSeconds.placement + kSeconds.merge * static_cast<double>(outcome.mergedDice.size());
-        for (const board::DrawnDice& merged : outcome.mergedDice) goal.countMerge(merged.type, merged.level);
-        goal.countChain(outcome.gain);
-        if (goal.isGoalReached()) {
-            // A time limit counts whole seconds; a goal met within the last one still counts.
-            attempt.isWon = goal.limitKind != challenges::LIMIT_TIME || attempt.secondsUsed <= goal.timeLeft + 1;
-            break;
+    std::size_t received = 0;
+    bool isComplete = true;
+    for (const Worker& worker : workers) {
+        std::size_t t = 0;
+        check::PlayerResult r;
+        while (std::fscanf(worker.results, "%zu %d %d %lg", &t, &r.wins, &r.tries, &r.medianUsed) == 4 && t < tasks.size()) {
+            results[tasks[t].first][tasks[t].second] = r;
+            ++received;
         }
+        std::fclose(worker.results);
+        int status = 0;
+        waitpid(worker.pid, &status, 0);
+        isComplete = isComplete && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
-    return attempt;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    if (!isComplete || received != tasks.size()) {
+        std::fprintf(stderr, "challenge_check: a worker process failed\n");
+        std::exit(2);
+    }
+    return results;
 }
 
 std::string titleOf(const eng::ValueMap& record) {
@@ -182,53 +183,111 @@ std::string titleOf(const eng::ValueMap& record) {
     return title.getType() == eng::Value::Type::STRING ? title.asString() : "(no title)";
 }
 
+int percent(double rate) { return static_cast<int>(std::lround(100 * rate)); }
+
+std::string orderText(const std::optional<double>& order) {
+    if (!order) return "-";
+    char text[16];
+    std::snprintf(text, sizeof text, "%+.2f", *order);
+    return text;
+}
+
+std::string idxList(const std::vector<int>& list) {
+    std::string text;
+    for (int idx : list) text += (text.empty() ? "" : ", ") + std::to_string(idx);
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    int tries = kDefaults.tries;
-    std::string path = kDefaults.catalogue;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string option = argv[i];
-        if (option == "--tries") tries = std::max(1, std::atoi(argv[i + 1]));
-        if (option == "--catalogue") path = argv[i + 1];
+    const std::optional<Options> parsed = parseOptions(argc, argv);
+    if (!parsed) {
+        std::fprintf(stderr,
+                     "usage: challenge_check [--tries N] [--catalogue FILE] [--bands 1,3-4] "
+                     "[--players search,lookahead] [--floor PERCENT] [--jobs N] [--seed FIRST]\n");
+        return 2;
     }
-    std::ifstream file(path);
+    const Options& options = *parsed;
+    std::ifstream file(options.catalogue);
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     const auto records = challenges::parseCatalogue(text);
     if (!records) {
-        std::fprintf(stderr, "challenge_check: %s is not a catalogue\n", path.c_str());
-        return 1;
+        std::fprintf(stderr, "challenge_check: %s is not a catalogue\n", options.catalogue.c_str());
+        return 2;
     }
-    std::printf("%-4s %-5s %-6s %-5s %-6s %-9s %s\n", "idx", "limit", "goal", "diff", "wins", "median", "challenge");
-    int neverWon = 0, alwaysWon = 0;
-    std::vector<std::string> unwinnable;
-    for (const eng::ValueMap& record : *records) {
+    std::vector<std::size_t> positions;
+    for (std::size_t i = 0; i < records->size(); ++i)
+        if (options.bands.empty() || options.bands.count(bandOfPosition(i))) positions.push_back(i);
+    if (positions.empty()) {
+        std::fprintf(stderr, "challenge_check: no challenge in those bands\n");
+        return 2;
+    }
+    const auto played = playAll(*records, positions, options);
+
+    std::vector<check::ChallengeResult> results;
+    for (std::size_t k = 0; k < positions.size(); ++k)
+        results.push_back({eng::valueAt((*records)[positions[k]], challenges::kIdx).asInt(), bandOfPosition(positions[k]),
+                           played[k]});
+
+    std::printf("%-4s %-4s %-5s %-5s %-4s %-5s", "idx", "band", "limit", "goal", "diff", "coins");
+    for (check::Player player : options.players) std::printf(" | %-9s %-4s %-9s %-9s", check::playerName(player), "rate", "95 %", "median");
+    std::printf(" | challenge\n");
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+        const eng::ValueMap& record = (*records)[positions[k]];
         const ChallengeProgress goal = ChallengeProgress::fromRecord(record);
-        std::vector<double> used;
-        int wins = 0;
-        for (int t = 0; t < tries; ++t) {
-            const Attempt attempt = play(record, static_cast<std::uint32_t>(1000 + t));
-            if (!attempt.isWon) continue;
-            ++wins;
-            used.push_back(goal.limitKind == challenges::LIMIT_TIME ? attempt.secondsUsed : attempt.movesUsed);
-        }
-        const eng::Value& idx = eng::valueAt(record, challenges::kIdx);
         const bool isTime = goal.limitKind == challenges::LIMIT_TIME;
         const int limit = isTime ? goal.timeLeft : goal.movesLeft;
-        char usedText[32] = "-";
-        if (wins) std::snprintf(usedText, sizeof usedText, "%.0f%s/%d", median(used), isTime ? "s" : "", limit);
-        std::printf("%-4d %-5s %-6s %-5d %2d/%-3d %-9s %s\n", idx.asInt(), isTime ? "time" : "moves",
-                    challenges::goalTitle(goal.goalKind), goal.difficulty, wins, tries, usedText,
-                    titleOf(record).c_str());
-        if (wins == 0) {
-            ++neverWon;
-            unwinnable.push_back(std::to_string(idx.asInt()));
+        std::printf("%-4d %-4d %-5s %-5s %-4d %-5d", results[k].idx, results[k].band, isTime ? "time" : "moves",
+                    challenges::goalTitle(goal.goalKind), goal.difficulty, goal.rewardCoins);
+        for (const check::PlayerResult& r : results[k].players) {
+            const check::Interval interval = check::wilsonInterval(r.wins, r.tries);
+            char wins[16], range[16], used[24] = "-";
+            std::snprintf(wins, sizeof wins, "%d/%d", r.wins, r.tries);
+            std::snprintf(range, sizeof range, "%d-%d", percent(interval.low), percent(interval.high));
+            if (r.wins) std::snprintf(used, sizeof used, "%.0f%s/%d", r.medianUsed, isTime ? "s" : "", limit);
+            std::printf(" | %-9s %3d%% %-9s %-9s", wins, percent(r.rate()), range, used);
         }
-        if (wins == tries) ++alwaysWon;
+        std::printf(" | %s\n", titleOf(record).c_str());
     }
-    std::printf("\n%zu challenges, %d tries each: %d always won, %d never won", records->size(), tries, alwaysWon,
-                neverWon);
-    for (std::size_t i = 0; i < unwinnable.size(); ++i) std::printf("%s%s", i ? ", " : " (idx ", unwinnable[i].c_str());
-    std::printf("%s\n", unwinnable.empty() ? "" : ")");
-    return 0;
+
+    const std::vector<check::BandSummary> bands = check::summariseBands(results, static_cast<int>(options.players.size()));
+    std::printf("\n%-4s %-7s", "band", "idx");
+    for (check::Player player : options.players) std::printf(" | %-9s %-6s %-5s", check::playerName(player), "all", "order");
+    std::printf("\n");
+    for (const check::BandSummary& band : bands) {
+        char span[16];
+        std::snprintf(span, sizeof span, "%d-%d", band.firstIdx, band.lastIdx);
+        std::printf("%-4d %-7s", band.band, span);
+        for (std::size_t p = 0; p < options.players.size(); ++p)
+            std::printf(" | %3d%%      %3d%%   %-5s", percent(band.medianRates[p]), percent(band.overallRates[p]),
+                        orderText(band.order[p]).c_str());
+        std::printf("\n");
+    }
+    std::printf("(the band's median rate, its wins over all its tries, and the rank correlation of rate and row:\n"
+                " -1 when every row is harder than the one before)\n");
+
+    const double floor = options.floorPercent / 100;
+    const check::Verdict verdict = check::judge(results, bands, floor);
+    const char* stronger = check::playerName(options.players[static_cast<std::size_t>(verdict.stronger)]);
+    const char* weaker = check::playerName(options.players[static_cast<std::size_t>(verdict.weaker)]);
+    std::printf("\n%zu challenges, %d tries each (seeds %u to %u); the stronger player: %s, the weaker: %s\n",
+                results.size(), options.tries, options.firstSeed,
+                options.firstSeed + static_cast<std::uint32_t>(options.tries) - 1, stronger, weaker);
+    if (verdict.underFloor.empty())
+        std::printf("floor %g %% (%s): no challenge measurably under it\n", options.floorPercent, stronger);
+    else
+        std::printf("floor %g %% (%s): UNDER THE FLOOR (its whole 95 %% interval below it): idx %s\n", options.floorPercent,
+                    stronger, idxList(verdict.underFloor).c_str());
+    if (!verdict.belowFloorRate.empty())
+        std::printf("won less often than the floor, within the interval: idx %s\n", idxList(verdict.belowFloorRate).c_str());
+    if (bands.size() < 2)
+        std::printf("curve (%s): one band, nothing to compare\n", weaker);
+    else if (verdict.breakingCurve.empty())
+        std::printf("curve (%s): every band's median under the band's before it\n", weaker);
+    else
+        std::printf("curve (%s): BROKEN, the median not under the band's before it in band %s\n", weaker,
+                    idxList(verdict.breakingCurve).c_str());
+    std::printf("%s\n", verdict.isPassed() ? "passed" : "FAILED");
+    return verdict.isPassed() ? 0 : 1;
 }

@@ -3,7 +3,9 @@
 // and dropping a die, the placing preview, and the merges, chains and seven blasts that follow a drop.
 //
 // The board's rules without pictures (the merge search, the new-dice rule, the layout) live in
-// plain functions beside this class; the scene calls them and animates what they decide.
+// plain functions beside this class. When the player lets go, the scene asks the instant rules for
+// the move's whole outcome, keeps it in the saved game at once and plays it back as animation; a
+// restart or leaving ends the playback, never the move.
 #include <map>
 #include <optional>
 #include <string>

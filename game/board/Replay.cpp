@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "eng/NumberChars.h"
+
 namespace board {
 
 namespace {
@@ -42,7 +44,7 @@ std::optional<long long> wholeNumber(std::string_view text, long long low, long 
 
 std::optional<double> seconds(std::string_view text) {
     double value = 0;
-    const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, fault] = eng::numberFromChars(text.data(), text.data() + text.size(), value);
     if (fault != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value < 0 ||
         value > kMostSeconds)
         return std::nullopt;

@@ -586,6 +586,16 @@ TEST_F(ChallengeCatalogue, LaterUnlocksPayMore) {
     }
 }
 
+TEST_F(ChallengeCatalogue, AHarderChallengeOfAnUnlockBlockNeverPaysLess) {
+    // Within a block the challenges run from the easiest to the hardest.
+    constexpr int unlockBlock = 10;
+    for (rapidjson::SizeType i = 1; i < document.Size(); ++i) {
+        if (i % unlockBlock == 0) continue;
+        EXPECT_GE(intMember(document[i], "rewards", 0), intMember(document[i - 1], "rewards", 0))
+            << "challenge " << intMember(document[i], "idx", -1);
+    }
+}
+
 // ---------------------------------------------------------------------------
 
 class TutorialBoard : public ::testing::Test {

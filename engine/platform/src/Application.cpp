@@ -1,5 +1,9 @@
 #include "eng/Application.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cctype>
 #include <cstdlib>
 #if defined(__GLIBC__)
@@ -29,8 +33,14 @@ Application::UrlOpener customOpener;
 
 bool isHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
+#ifdef __EMSCRIPTEN__
+// In a page the address opens in a new tab of the browser, which has no hold on the game's page.
+bool openWithSystem(const std::string& url) {
+    return EM_ASM_INT({ return window.open(UTF8ToString($0), '_blank', 'noopener') ? 1 : 0; }, url.c_str()) != 0;
+}
+#else
 // xdg-open gets the address as its one argument; no shell ever sees it.
-bool openWithXdgOpen(const std::string& url) {
+bool openWithSystem(const std::string& url) {
     char program[] = "xdg-open";
     std::string argument = url;
     char* argv[] = {program, argument.data(), nullptr};
@@ -40,6 +50,7 @@ bool openWithXdgOpen(const std::string& url) {
     std::thread([child] { ::waitpid(child, nullptr, 0); }).detach();
     return true;
 }
+#endif
 
 }  // namespace
 
@@ -109,7 +120,7 @@ bool Application::openURL(const std::string& url) {
         std::lock_guard lock(openerMutex);
         opener = customOpener;
     }
-    return opener ? opener(url) : openWithXdgOpen(url);
+    return opener ? opener(url) : openWithSystem(url);
 }
 
 void Application::setUrlOpener(UrlOpener opener) {

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "eng/StorageChanges.h"
+
 namespace eng {
 
 namespace {
@@ -96,6 +98,7 @@ bool writeFileAtomically(const std::string& path, std::string_view content) {
         ::close(folder);
     }
     reachStep(AtomicWriteStep::FOLDER_SYNCED, tempPath);
+    noteStorageChanged();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "eng/BackgroundWriter.h"
 #include "eng/FileOpen.h"
 #include "eng/Plist.h"
+#include "eng/StorageChanges.h"
 
 #include <cerrno>
 #include <csignal>
@@ -263,11 +264,15 @@ bool FileUtils::createDirectory(const std::string& path) const {
 }
 
 bool FileUtils::removeFile(const std::string& path) const {
-    return !path.empty() && isRegularFile(path) && ::unlink(path.c_str()) == 0;
+    const bool removed = !path.empty() && isRegularFile(path) && ::unlink(path.c_str()) == 0;
+    if (removed) noteStorageChanged();
+    return removed;
 }
 
 bool FileUtils::renameFile(const std::string& from, const std::string& to) const {
-    return !from.empty() && !to.empty() && ::rename(from.c_str(), to.c_str()) == 0;
+    const bool renamed = !from.empty() && !to.empty() && ::rename(from.c_str(), to.c_str()) == 0;
+    if (renamed) noteStorageChanged();
+    return renamed;
 }
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {
@@ -427,6 +432,7 @@ std::string FileUtils::quarantineFile(const std::string& path, const std::string
                      std::strerror(errno));
         return {};
     }
+    noteStorageChanged();
     std::fprintf(stderr, "files: \"%s\" is damaged; it was moved aside to \"%s\"%s\n", path.c_str(), target.c_str(),
                  why.c_str());
     return target;

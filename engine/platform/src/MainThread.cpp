@@ -1,5 +1,6 @@
 #include "eng/MainThread.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <utility>
@@ -21,7 +22,46 @@ CompletionQueue& queue() {
     return *instance;
 }
 
+#ifdef __EMSCRIPTEN__
+constexpr bool kPlatformHasThreads = false;
+#else
+constexpr bool kPlatformHasThreads = true;
+#endif
+std::atomic<bool> runsInSteps{!kPlatformHasThreads};
+
+// Main thread only.
+std::vector<MainThread::Step>& steps() {
+    static auto* instance = new std::vector<MainThread::Step>;
+    return *instance;
+}
+
 }  // namespace
+
+bool MainThread::hasWorkerThreads() { return !runsInSteps.load(); }
+
+void MainThread::setRunsWorkInSteps(bool inSteps) { runsInSteps.store(inSteps || !kPlatformHasThreads); }
+
+void MainThread::addBackgroundStep(Step step) {
+    if (step) steps().push_back(std::move(step));
+}
+
+std::size_t MainThread::runBackgroundSteps(std::chrono::microseconds budget) {
+    std::vector<Step>& all = steps();
+    if (all.empty()) return 0;
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    std::size_t ran = 0;
+    for (;;) {
+        bool anyRan = false;
+        // Index by index: a step may register another.
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (!all[i]()) continue;
+            anyRan = true;
+            ran++;
+            if (std::chrono::steady_clock::now() >= deadline) return ran;
+        }
+        if (!anyRan) return ran;
+    }
+}
 
 void MainThread::post(std::function<void()> completion) {
     if (!completion) return;

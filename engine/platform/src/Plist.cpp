@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include "eng/NumberChars.h"
 #include "eng/Utf8.h"
 
 #include <charconv>
@@ -57,7 +58,7 @@ std::optional<Value> parseInteger(std::string_view text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), whole);
     if (error == std::errc::result_out_of_range) {
         double big = 0;
-        const auto [bigEnd, bigError] = std::from_chars(text.data(), text.data() + text.size(), big);
+        const auto [bigEnd, bigError] = numberFromChars(text.data(), text.data() + text.size(), big);
         if (bigError != std::errc() || bigEnd != text.data() + text.size()) return std::nullopt;
         return Value(big);
     }
@@ -70,7 +71,7 @@ std::optional<Value> parseReal(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return std::nullopt;
     double number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    const auto [end, error] = numberFromChars(text.data(), text.data() + text.size(), number);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return Value(number);
 }
@@ -166,7 +167,7 @@ std::string formatDouble(double number) {
     if (std::isnan(number)) return "nan";
     if (std::isinf(number)) return number > 0 ? "+infinity" : "-infinity";
     char buffer[kNumberBufferBytes];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    const auto result = numberToChars(buffer, buffer + sizeof buffer, number);
     return std::string(buffer, result.ptr);
 }
 
@@ -175,9 +176,9 @@ std::string formatDouble(double number) {
 std::string formatFloat(float number) {
     if (std::isnan(number) || std::isinf(number)) return formatDouble(number);
     char buffer[kNumberBufferBytes];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    const auto result = numberToChars(buffer, buffer + sizeof buffer, number);
     double reread = 0;
-    std::from_chars(buffer, result.ptr, reread);
+    numberFromChars(buffer, result.ptr, reread);
     if (static_cast<float>(reread) == number) return std::string(buffer, result.ptr);
     return formatDouble(static_cast<double>(number));
 }

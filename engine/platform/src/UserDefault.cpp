@@ -1,6 +1,7 @@
 #include "eng/UserDefault.h"
 
 #include "eng/FileUtils.h"
+#include "eng/NumberChars.h"
 
 #include <charconv>
 #include <cmath>
@@ -19,7 +20,7 @@ std::optional<double> numberFromText(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return std::nullopt;
     double number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    const auto [end, error] = numberFromChars(text.data(), text.data() + text.size(), number);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(number)) return std::nullopt;
     return number;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "eng/FileUtils.h"
+#include "eng/NumberChars.h"
 #include "eng/Plist.h"
 #include "eng/TextureCache.h"
 
@@ -51,7 +52,7 @@ public:
         const char* begin = text.data() + position;
         const char* end = text.data() + text.size();
         if (begin < end && *begin == '+') ++begin;
-        auto [stop, error] = std::from_chars(begin, end, out);
+        auto [stop, error] = numberFromChars(begin, end, out);
         if (error != std::errc() || !std::isfinite(out)) return false;
         position = static_cast<std::size_t>(stop - text.data());
         return true;

@@ -95,7 +95,7 @@ std::size_t TextureCache::addImages(const std::vector<std::string>& paths) {
         std::shared_ptr<Image> image;
         {
             std::unique_lock lock(queueMutex);
-            decodeSignal.wait(lock, [&] {
+            waitForDecodes(lock, [&] {
                 for (std::size_t i = 0; i < keys.size(); ++i) {
                     if (isTaken[i]) continue;
                     auto found = decodes.find(keys[i]);
@@ -200,7 +200,7 @@ bool TextureCache::takeDecoded(const std::string& key, std::shared_ptr<Image>& i
     auto found = decodes.find(key);
     if (found == decodes.end()) return false;
     const std::shared_ptr<Decode> decode = found->second;
-    decodeSignal.wait(lock, [&] { return decode->isDone; });
+    waitForDecodes(lock, [&] { return decode->isDone; });
     image = std::move(decode->image);
     // An asynchronous load of it still finishes, and finds the texture cached.
     if (!decode->isAwaited) decodes.erase(key);
@@ -212,8 +212,38 @@ void TextureCache::runOnWorker(std::function<void()> job) {
         std::lock_guard lock(queueMutex);
         queue.push_back(std::move(job));
     }
+    if (!MainThread::hasWorkerThreads() && workers.empty()) {
+        if (!hasStep) {
+            hasStep = true;
+            MainThread::addBackgroundStep([this] { return runOneJob(); });
+        }
+        return;
+    }
     while (workers.size() < workerCount()) workers.emplace_back([this] { workerLoop(); });
     queueSignal.notify_one();
+}
+
+bool TextureCache::runOneJob() {
+    std::function<void()> job;
+    {
+        std::lock_guard lock(queueMutex);
+        if (!workers.empty() || stopping || queue.empty()) return false;
+        job = std::move(queue.front());
+        queue.pop_front();
+    }
+    job();
+    return true;
+}
+
+template <typename Condition>
+void TextureCache::waitForDecodes(std::unique_lock<std::mutex>& lock, Condition isReady) {
+    while (workers.empty() && !isReady()) {
+        lock.unlock();
+        const bool ran = runOneJob();
+        lock.lock();
+        if (!ran) break;
+    }
+    decodeSignal.wait(lock, isReady);
 }
 
 void TextureCache::workerLoop() {

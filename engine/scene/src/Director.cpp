@@ -128,6 +128,9 @@ std::unique_ptr<Renderer> Director::exchangeRenderer(std::unique_ptr<Renderer> b
 namespace {
 // How long each wait for a picture load lasts before the loads are looked at again.
 constexpr std::chrono::milliseconds kBackgroundPoll(20);
+// Without worker threads, how long each frame spends on background work (writes, decodes)
+// before it ticks and draws: a piece already started always finishes.
+constexpr std::chrono::microseconds kBackgroundStepBudget(4000);
 }  // namespace
 
 void Director::finishBackgroundWork(std::chrono::milliseconds timeout) {
@@ -140,11 +143,13 @@ void Director::finishBackgroundWork(std::chrono::milliseconds timeout) {
         const std::size_t ran = MainThread::drainCompletions();
         const bool isLoading = textures->getPendingLoadCount() > 0;
         if ((ran == 0 && !isLoading) || std::chrono::steady_clock::now() >= deadline) return;
-        if (isLoading) MainThread::waitForPending(kBackgroundPoll);
+        // Without worker threads the loads only move on when their steps run here.
+        if (isLoading && MainThread::runBackgroundSteps(kBackgroundPoll) == 0) MainThread::waitForPending(kBackgroundPoll);
     }
 }
 
 void Director::mainLoop(float dt) {
+    MainThread::runBackgroundSteps(kBackgroundStepBudget);
     if (!animating) {
         MainThread::drainCompletions();
         AutoreleasePool::getInstance().drain();

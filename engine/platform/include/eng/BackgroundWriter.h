@@ -3,7 +3,8 @@
 //
 // The game hands it copies (the score list, the saved game) so a frame never waits for the disk.
 // Jobs run one at a time in the order they were queued, so writes to one path land in order; each
-// job's completion runs on the main thread through MainThread.
+// job's completion runs on the main thread through MainThread. Without worker threads (the
+// browser) the jobs run on the main thread instead, one per background step of the main loop.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -38,10 +39,16 @@ public:
     void waitForPath(const std::string& path);
     /// Blocks until every queued job has run.
     void waitUntilIdle();
+    /// Without worker threads: runs the oldest queued job here and now; false when none is
+    /// queued (or a writer thread does the work).
+    bool runOneJob();
 
 private:
     BackgroundWriter() = default;
     void run();
+    // Runs queued jobs here until `isDone` holds; false when that takes a writer thread.
+    template <typename Condition>
+    bool runJobsUntil(Condition isDone);
 
     struct Entry {
         std::string path;
@@ -54,6 +61,7 @@ private:
     std::deque<Entry> entries;
     std::map<std::string, int> unfinishedPerPath;
     bool isStopping = false;
+    bool hasStep = false;
     std::thread worker;
 };
 

@@ -26,6 +26,24 @@ public:
     static bool waitForPending(std::chrono::milliseconds timeout);
     /// How many completions are waiting now.
     static std::size_t pendingCount();
+
+    /// Whether background work runs on worker threads: true wherever the platform has threads
+    /// (the desktop, the phone), false in the browser build.
+    static bool hasWorkerThreads();
+    /// Runs background work on the main thread in steps even where threads exist (the tests of
+    /// the browser's way of working call this on the desktop); `false` restores the threads for
+    /// work queued from then on.
+    static void setRunsWorkInSteps(bool inSteps);
+
+    /// One step of background work: does one small piece of it (a file written, a picture
+    /// decoded) and returns true, or returns false when nothing is waiting.
+    using Step = std::function<bool()>;
+    /// Registers a step for runBackgroundSteps; kept for the life of the process. Main thread.
+    static void addBackgroundStep(Step step);
+    /// Runs the registered steps in turn until none has work or `budget` has passed (at least one
+    /// piece of work runs when any is waiting); returns how many pieces ran. Main thread only;
+    /// with worker threads nothing is registered and this returns 0 at once.
+    static std::size_t runBackgroundSteps(std::chrono::microseconds budget);
 };
 
 }  // namespace eng

@@ -11,6 +11,8 @@
 // made into a texture and uploaded, so that no more than one decoded picture waits in memory at a
 // time (pictures are large, and a phone's memory is short). Loads that the caller waits for
 // (addImages, prefetch) decode side by side instead, since waiting costs more there than memory.
+// Without worker threads (the browser) the decodes run on the main thread instead, one per
+// background step of the main loop, and a load that must wait for a decode runs it itself.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -105,6 +107,12 @@ private:
     void startNextAsyncLoad();
     void runOnWorker(std::function<void()> job);
     void workerLoop();
+    // Without worker threads: runs the oldest queued decode here; false when none is queued.
+    bool runOneJob();
+    // Waits (holding `lock`) until `isReady` holds: for the workers, or running the queued
+    // decodes here when there are none.
+    template <typename Condition>
+    void waitForDecodes(std::unique_lock<std::mutex>& lock, Condition isReady);
     // Starts decoding `key` on a worker unless it is being decoded already (main thread).
     void startDecode(const std::string& key);
     // Waits for the decode of `key` and takes its picture; false when none was under way.
@@ -128,6 +136,7 @@ private:
     std::deque<std::function<void()>> queue;
     std::unordered_map<std::string, std::shared_ptr<Decode>> decodes;
     bool stopping = false;
+    bool hasStep = false;
     std::vector<std::thread> workers;
 };
 
