@@ -6,6 +6,8 @@
 #include "DialogFixture.h"
 #include "app/RLabel.h"
 #include "eng/Director.h"
+#include "eng/ImageView.h"
+#include "eng/Sprite.h"
 #include "ui/MenuDialog.h"
 
 namespace {
@@ -98,8 +100,11 @@ TEST_F(MenuDialogTest, AnOffSwitchIsStruckThroughAndDimmedAndAnOnSwitchIsNot) {
         eng::Color3B button;
     };
     auto lookOf = [menu](const char* name) {
-        eng::Node* button = menu->getChildByName(name);
-        eng::Node* icon = button->getChildByTag(MenuDialog::kIconTag);
+        auto* button = static_cast<eng::ImageView*>(menu->getChildByName(name));
+        // The icon is the switch's picture beside its "ON"/"OFF".
+        eng::Node* icon = nullptr;
+        for (eng::Node* child : button->getChildren())
+            if (dynamic_cast<eng::Sprite*>(child) && child != button->getRenderer()) icon = child;
         eng::Node* stroke = icon ? icon->getChildByName("offStroke") : nullptr;
         return Look{stroke && stroke->isVisible(), icon ? icon->getOpacity() : std::uint8_t(0), button->getColor()};
     };
