@@ -338,8 +338,9 @@ int main(int argc, char** argv) {
                 return 1;
             }
             director->replaceScene(scene);
-            // Entrances over, and the pictures a screen lets go of gone.
+            // Entrances over, and the pictures a screen lets go of gone; what the GPU was given done.
             for (int i = 0; i < kSettleFrames; ++i) director->mainLoop(kFrame);
+            glFinish();
             Spread wall, rawWall, mainCpu, processCpu, alone;
             for (int round = 0; round < rounds; ++round) {
                 Clock::time_point start = Clock::now();

@@ -1,27 +1,20 @@
 #include "board/GameScene.h"
 
-#include <algorithm>
-
-#include "app/RLabel.h"
 #include "app/Screens.h"
+#include "board/BoardSnapshot.h"
 #include "board/GameSceneShared.h"
 #include "board/MoveRules.h"
-#include "board/BoardSnapshot.h"
 #include "board/ScoreRules.h"
 #include "board/StepAnimation.h"
-#include "core/DiceColors.h"
-#include "core/DiceRules.h"
 #include "core/GameConstants.h"
 #include "core/RGame.h"
 #include "core/StoredKeys.h"
-#include "core/ThemeSelector.h"
 #include "eng/Actions.h"
 #include "eng/Director.h"
 #include "eng/EventDispatcher.h"
 #include "eng/UserDefault.h"
 #include "host/HostBridge.h"
 #include "ui/MenuDialog.h"
-#include "ui/PopUpMessage.h"
 #include "ui/ScoreDialog.h"
 #include "ui/ShopDialog.h"
 
@@ -34,7 +27,6 @@ const eng::Color4B kBoardLayerColor(22, 247, 242, 0);
 const eng::Color4B kGridLayerColor(0, 0, 0, 0);
 const char* const kCellFrame = "dice.png";
 const char* const kWoodGridImage = "grid.webp";
-const char* const kBlastFrame = "blast.png";
 constexpr float kWoodGridMargin = 8;
 constexpr std::uint8_t kWoodCellOpacity = 8;
 constexpr float kCellRestScale = 1;
@@ -42,35 +34,13 @@ constexpr float kCellRestScale = 1;
 constexpr int kMainLayerZ = 1;
 constexpr int kCellZ = 0;
 constexpr int kGridDiceZ = 0;
-constexpr int kPreviewZ = 2;
 constexpr int kHeldZ = 20;
-constexpr int kBlastZ = 4;
-constexpr int kBlastDiceZ = 5;
 
 // Picking up: the grown hit box of a tray die, the lift toward the finger.
 constexpr float kLiftSeconds = 0.2f;
 constexpr float kDragFactor = 1.01f;
-constexpr std::uint8_t kPreviewOpacity = 90;
 
 constexpr float kPlacingDelay = 0.3f;
-constexpr float kWobbleShare = 0.2f;
-constexpr float kWobbleHalfSeconds = 0.5f;
-
-constexpr float kRaiseSoundDelay = 0.28f;
-constexpr float kRaiseRotation = 90;
-constexpr float kRaiseRotateSeconds = 0.28f;
-// The float just below 0.2, as the raise has always been eased.
-constexpr float kRaiseEaseRate = 0.19999999f;
-
-const eng::Color3B kBlastColor(252, 210, 37);
-constexpr std::uint8_t kBlastOpacity = 160;
-constexpr float kBlastGrowScale = 1.4f;
-constexpr float kBlastGrowSeconds = 0.045f;
-constexpr float kBlastShrinkScale = 0.1f;
-constexpr float kBlastShrinkSeconds = 0.405f;
-constexpr float kBlastDiceSeconds = 0.45f;
-struct Shake { float seconds; float degrees; };
-constexpr Shake kBlastShakes[] = {{0.0747f, -8}, {0.0747f, 16}, {0.09f, -10}, {0.18f, 20}};
 
 constexpr float kEntranceDelay = 0.375f;
 constexpr float kEntranceDotsDelay = 5.0f / 6.0f;
@@ -85,58 +55,14 @@ constexpr float kRestartReturnDelay = 5.0f / 24.0f;
 constexpr float kRestartDiceDelay = 13.0f / 24.0f;
 constexpr float kMoveCheckAfterRestore = 7.0f / 12.0f;
 constexpr float kRecoveryDelay = 0.2f;
-constexpr float kRatePromptDelay = 0.5f;
-constexpr int kRateOnceAboveLevel = 14;
-constexpr int kRateEveryTimeLevel = 6;
 constexpr int kHomeAdMinSessionSeconds = 124;
 
-// Trash and grenade.
-// The keep-playing continue and the bonus label.
-constexpr std::uint8_t kRecoveryOverlayOpacity = 10;
-constexpr const char* kBonusFont = "OpenSans-ExtraBold.ttf";
-constexpr float kBonusFontSize = 80;
-constexpr float kBonusStartShare = 0.6f;
-constexpr float kBonusEndShare = 0.75f;
-constexpr float kBonusSeconds = 1.2f;
-constexpr float kBonusLeaveDelay = 1.0f;
-// Schedule keys of the result panels' animations (their title letters), and of the board's own steps.
-constexpr const char* kGameOverFallingKey = "GS_GO_Falling_Animation";
-constexpr const char* kGameOverAnimationKey = "GS_GO_Animation";
-constexpr const char* kLevelUpFallingKey = "GS_LvUp_Falling_Animation";
-constexpr const char* kLevelUpAnimationKey = "GS_lvUp_Animation";
-constexpr const char* kBonusLeaveKey = "GS_bonusLeave";
-constexpr const char* kGameOverSound = "sounds/gameover.mp3";
-constexpr const char* kLevelUpSound = "sounds/LevelUp.mp3";
-/// PCIsAdAvailable's kind of a rewarded video.
-constexpr int kRewardedVideoKind = 2;
-/// The balance from which the player counts as having enough coins for the power-ups.
-constexpr int kEnoughCoins = 200;
-/// Levels whose announcement sends an event of its own.
-constexpr int kLevelUpMilestones[] = {2, 5, 10, 15};
 constexpr const char* kRestartReturnKey = "GS_restartReturn";
 
 // The tutorial board's dots come under a key of their own.
 constexpr const char* kTutorialDotsKey = "TshowDotsAnimation";
 
-
 const char* const kBoardLoadSound = "sounds/board_load.mp3";
-// The raise sounds by new value: twos and threes at once, fours and up after the turn.
-const char* raiseSound(DICE_LEVEL level) {
-    switch (level) {
-        case DICE_LEVEL_TWO: return "sounds/merge_1.mp3";
-        case DICE_LEVEL_THREE: return "sounds/merge_2.mp3";
-        case DICE_LEVEL_FOUR: return "sounds/merge_3.mp3";
-        case DICE_LEVEL_FIVE: return "sounds/merge_4.mp3";
-        case DICE_LEVEL_SIX: return "sounds/merge_5.mp3";
-        default: return "sounds/merge_6.mp3";
-    }
-}
-
-
-float widthOf(const eng::Node* node) {
-    const float width = node->getContentSize().width;
-    return width > 0 ? width : 1;
-}
 
 }  // namespace
 
@@ -151,6 +77,7 @@ GameScene::GameScene() {
 }
 
 GameScene::~GameScene() = default;
+
 
 bool GameScene::init() {
     if (!RScene::init()) return false;
@@ -644,7 +571,7 @@ void GameScene::dropHeldDice(int cellIndex) {
     // A drop without a merge ends its move at once; its end waits until the tray die is redrawn
     // and the move counted, so that the check and the save see the board as it now is.
     isPlacingDice = true;
-    startPlayback(cellIndex, placed, outcome, decided.cells, board::saturatingAdd(currentScore, outcome.gain.points));
+    playback.start(cellIndex, placed, outcome, decided.cells, board::saturatingAdd(currentScore, outcome.gain.points));
     isPlacingDice = false;
 
     held->setPosition(held->getInitialPoint());
@@ -682,298 +609,6 @@ int GameScene::hoveredCellAt(const eng::Vec2& pointInGrid) const {
     const int cellIndex = board::cellIndexAtPoint(pointInGrid);
     if (cellIndex < 0 || gridCells.at(cellIndex).isAllocated) return -1;
     return cellSprites.at(cellIndex)->getBoundingBox().containsPoint(pointInGrid) ? cellIndex : -1;
-}
-
-void GameScene::showPreviewOn(int cellIndex) {
-    const GameGridCell& cell = gridCells[cellIndex];
-    if (previewDice) {
-        if (previewDice->getTag() != cellIndex) previewDice->setPosition(cell.midPoint);
-        previewDice->setTag(cellIndex);
-        previewDice->setVisible(true);
-        return;
-    }
-    DiceElement* preview = DiceElement::create();
-    if (!preview) return;
-    preview->setAnchorPoint(eng::Vec2::ANCHOR_MIDDLE);
-    // Under the grenade the preview is a black shade over the die; under a die, that die's face.
-    if (!isGrenadeDragging && heldDice) {
-        preview->setDiceType(heldDice->getDiceType());
-        preview->setDiceLevel(heldDice->getDiceLevel());
-    } else {
-        preview->setColor(eng::Color3B::BLACK);
-    }
-    preview->setPosition(cell.midPoint);
-    preview->setScale(cellDiceSize / widthOf(preview));
-    preview->setTag(cellIndex);
-    preview->setOpacity(kPreviewOpacity);
-    gridLayer->addChild(preview, kPreviewZ);
-    preview->setVisible(true);
-    if (isGrenadeDragging)
-        preview->removeAllDots();
-    else
-        preview->showAllDots(false);
-    previewDice = preview;
-}
-
-void GameScene::removePreviewDice() {
-    if (!previewDice) return;
-    previewDice->removeFromParentAndCleanup(true);
-    previewDice = nullptr;
-}
-
-// The placing preview.
-
-void GameScene::placingTimerUpdate() {
-    if (!board::isValidCellIndex(hoveredCellIndex) || !heldDice) return;
-    visitedCells.clear();
-    mergeGroup.clear();
-    mergeWaves.clear();
-    GameGridCell start = gridCells[hoveredCellIndex];
-    start.isAllocated = true;
-    start.diceType = heldDice->getDiceType();
-    start.diceLevel = heldDice->getDiceLevel();
-    getAdjacentInfectedElements(start, false);
-    if (mergeGroup.size() < 2) return;
-
-    const float reach = kWobbleShare * cellPitch;
-    for (const GameGridCell& member : mergeGroup) {
-        if (!member.dice) continue;
-        const eng::Vec2 step = board::wobbleDirection(member.midPoint, start.midPoint) * reach;
-        auto* wobble = eng::RepeatForever::create(
-            eng::Sequence::create(eng::EaseSineInOut::create(eng::MoveBy::create(kWobbleHalfSeconds, step)),
-                                  eng::EaseSineInOut::create(eng::MoveBy::create(kWobbleHalfSeconds, -step))));
-        wobble->setTag(kWobbleActionTag);
-        member.dice->runAction(wobble);
-        wobblingDice.emplace_back(member.dice);
-    }
-}
-
-void GameScene::stopDiceAnimation() {
-    // Only the wobble stops: a wobbling die may be the placed die of a merge that is still playing,
-    // and its tint and raise must go on.
-    for (const auto& dice : wobblingDice) {
-        dice->stopAllActionsByTag(kWobbleActionTag);
-        if (board::isValidCellIndex(dice->getTag()) && gridCells[dice->getTag()].dice == dice.get())
-            dice->setPosition(gridCells[dice->getTag()].midPoint);
-    }
-    wobblingDice.clear();
-}
-
-void GameScene::stopWobbleOf(DiceElement* dice) {
-    auto it = std::find_if(wobblingDice.begin(), wobblingDice.end(), [dice](const auto& d) { return d.get() == dice; });
-    if (it == wobblingDice.end()) return;
-    dice->stopAllActionsByTag(kWobbleActionTag);
-    if (board::isValidCellIndex(dice->getTag())) dice->setPosition(gridCells[dice->getTag()].midPoint);
-    wobblingDice.erase(it);
-}
-
-// Merging.
-
-void GameScene::getAdjacentInfectedElements(const GameGridCell& start, bool requireOccupied) {
-    board::getAdjacentInfectedElements(gridCells, start, requireOccupied, visitedCells, mergeGroup, mergeWaves);
-}
-
-void GameScene::getInfectedElements(int cellIndex, bool) {
-    if (!board::isValidCellIndex(cellIndex) || !gridCells[cellIndex].isAllocated) return;
-    finishPlayback(true);
-    if (!gridCells[cellIndex].isAllocated) return;
-    board::GridCells decided = gridCells;
-    board::MoveOutcome outcome;
-    board::resolveMergesAt(decided, cellIndex, outcome);
-    startPlayback(cellIndex, gridCells[cellIndex].dice, outcome, decided,
-                  board::saturatingAdd(currentScore, outcome.gain.points));
-}
-
-void GameScene::startPlayback(int cellIndex, DiceElement* dice, const board::MoveOutcome& outcome,
-                              const board::GridCells& decidedCells, int decidedScore) {
-    MovePlayback& move = playback.emplace();
-    move.dice = dice;
-    move.cellIndex = cellIndex;
-    move.steps = outcome.merges;
-    move.decidedCells = decidedCells;
-    move.decidedScore = decidedScore;
-    runChainCheck();
-}
-
-void GameScene::runChainCheck() {
-    if (!playback) return;
-    if (playback->started < playback->steps.size())
-        beginMerge();
-    else
-        endMove(true);
-}
-
-void GameScene::beginMerge() {
-    MovePlayback& move = *playback;
-    const board::MergeStep& step = move.steps[move.started++];
-    move.isRisen = false;
-    move.scores.push_back(step.points);
-    mergeScores.push_back(step.points);
-    visitedCells.clear();
-    mergeGroup = step.group;
-    mergeWaves = step.waves;
-    const eng::Color3B newColor = dice::getDiceColor(game->getSEL_ThemeProperty(), step.type, step.toLevel);
-    const board::MergeTiming timing = board::mergeTimingFor(static_cast<int>(step.waves.size()), step.fromLevel);
-    board::takeMergedDiceOff(gridCells, step);
-    for (const auto& [wave, members] : step.waves)
-        for (const GameGridCell& member : members) {
-            startMergingDie(member, wave, timing, newColor);
-            if (member.dice) move.sliding.emplace_back(member.dice);
-        }
-
-    if (DiceElement* dice = move.dice) {
-        stopWobbleOf(dice);
-        dice->removeAllDots();
-        dice->runAction(eng::Sequence::create(eng::DelayTime::create(timing.tintDelay),
-                                              eng::TintTo::create(timing.tintSeconds, newColor)));
-        dice->runAction(eng::Sequence::create(eng::DelayTime::create(timing.raiseDelay),
-                                              eng::CallFunc::create([this] { raiseMergedDice(); })));
-    }
-    scheduleOnce([this](float) { runChainCheck(); }, timing.nextCheckDelay, kCheckingNextKey);
-}
-
-void GameScene::startMergingDie(const GameGridCell& member, int wave, const board::MergeTiming& timing,
-                                const eng::Color3B& newColor) {
-    // The member's record is already empty (takeMergedDiceOff); here it only slides away.
-    DiceElement* dice = member.dice;
-    if (!dice) return;
-    stopWobbleOf(dice);
-    dice->removeAllDots();
-    const board::MergeStretch stretch = board::mergeStretchToward(member.midPoint, member.parentPoint);
-    dice->setStretchEnabled(true);
-    const eng::Size size = dice->getContentSize();
-    dice->setContentSize(eng::Size(size.width + stretch.deltaWidth, size.height + stretch.deltaHeight));
-    dice->setPosition(dice->getPosition() + stretch.shift);
-    dice->runAction(eng::Sequence::create(
-        eng::DelayTime::create(timing.slideDelay(wave)),
-        eng::Spawn::create(eng::ResizeBy::create(board::kMergeUnstretchSeconds, -stretch.deltaWidth, -stretch.deltaHeight),
-                           eng::MoveTo::create(board::kMergeSlideSeconds, member.parentPoint)),
-        eng::RemoveSelf::create()));
-    dice->runAction(eng::Sequence::create(eng::DelayTime::create(timing.tintDelay),
-                                          eng::TintTo::create(timing.tintSeconds, newColor)));
-}
-
-void GameScene::raiseMergedDice() {
-    if (!playback || playback->isRisen) return;
-    MovePlayback& move = *playback;
-    move.isRisen = true;
-    const board::MergeStep& step = move.steps[move.started - 1];
-    DiceElement* dice = move.dice.get();
-    onMergeResolved(step.type, step.fromLevel);
-    if (!dice) return;
-
-    if (step.isBlast) {
-        playBoardSound(kBlastSound);
-        dice->setDiceNextLevel();
-        dice->showAllDots(false);
-        diceFinalAction(gridCells[move.cellIndex]);
-        endMove(false);
-        // The blast's own save came before the move's points; this one keeps them.
-        saveTheGameProgress();
-        return;
-    }
-    dice->setDiceNextLevel();
-    board::applyRaise(gridCells, step);
-    const DICE_LEVEL level = dice->getDiceLevel();
-    if (level == DICE_LEVEL_TWO || level == DICE_LEVEL_THREE) {
-        playBoardSound(raiseSound(level));
-        dice->showAllDots(true);
-        return;
-    }
-    const std::string sound = raiseSound(level);
-    scheduleOnce([this, sound](float) { playBoardSound(sound); }, kRaiseSoundDelay, kMergeSoundKey);
-    dice->setRotation(kRaiseRotation);
-    dice->runAction(eng::EaseOut::create(eng::RotateBy::create(kRaiseRotateSeconds, -kRaiseRotation), kRaiseEaseRate));
-    dice->dotFromCenterAnimation();
-}
-
-bool GameScene::raiseAtOnce(const board::MergeStep& step) {
-    MovePlayback& move = *playback;
-    move.isRisen = true;
-    onMergeResolved(step.type, step.fromLevel);
-    if (step.isBlast) {
-        if (move.dice) move.dice->removeFromParentAndCleanup(true);
-        board::clearCell(gridCells[move.cellIndex]);
-        return true;
-    }
-    if (move.dice) move.dice->setDiceNextLevel();
-    board::applyRaise(gridCells, step);
-    return false;
-}
-
-void GameScene::finishPlayback(bool endsMove) {
-    if (!playback) return;
-    unschedule(kCheckingNextKey);
-    MovePlayback& move = *playback;
-    for (const auto& dice : move.sliding)
-        if (dice->getParent()) dice->removeFromParentAndCleanup(true);
-    move.sliding.clear();
-    if (move.dice) {
-        move.dice->stopAllActions();
-        move.dice->setRotation(0);
-    }
-    bool isBlasted = !move.isRisen && raiseAtOnce(move.steps[move.started - 1]);
-    while (!isBlasted && move.started < move.steps.size()) {
-        const board::MergeStep& step = move.steps[move.started++];
-        move.scores.push_back(step.points);
-        board::takeMergedDiceOff(gridCells, step);
-        for (const auto& [wave, members] : step.waves)
-            for (const GameGridCell& member : members)
-                if (member.dice) member.dice->removeFromParentAndCleanup(true);
-        isBlasted = raiseAtOnce(step);
-    }
-    if (move.dice && !isBlasted) {
-        // The face as the last raise leaves it, without the tint or the turn that were under way.
-        move.dice->setDiceLevel(move.dice->getDiceLevel());
-        move.dice->showAllDots(false);
-    }
-    if (!endsMove) {
-        mergeScores = move.scores;
-        playback.reset();
-        scoreDisplayAnimation();
-        return;
-    }
-    endMove(!isBlasted);
-    if (isBlasted) saveTheGameProgress();
-}
-
-void GameScene::endMove(bool runMoveCheck) {
-    if (!playback) return;
-    unschedule(kCheckingNextKey);
-    mergeScores = playback->scores;
-    playback.reset();
-    if (isPlacingDice && runMoveCheck) {
-        hasDeferredMoveEnd = true;
-        deferredMoveScores = mergeScores;
-        return;
-    }
-    scoreDisplayAnimation();
-    if (runMoveCheck) checkGameOverCondition();
-}
-
-void GameScene::diceFinalAction(const GameGridCell& cell) {
-    if (eng::Sprite* blast = eng::Sprite::createWithSpriteFrameName(kBlastFrame)) {
-        blast->setPosition(cell.midPoint);
-        blast->setScale(1);
-        blast->setOpacity(kBlastOpacity);
-        blast->setColor(kBlastColor);
-        gridLayer->addChild(blast, kBlastZ);
-        blast->runAction(eng::Sequence::create(
-            eng::ScaleTo::create(kBlastGrowSeconds, kBlastGrowScale),
-            eng::EaseBackIn::create(eng::ScaleTo::create(kBlastShrinkSeconds, kBlastShrinkScale)), eng::RemoveSelf::create()));
-    }
-    GameGridCell& record = gridCells[cell.tag];
-    if (DiceElement* dice = record.dice) {
-        dice->setLocalZOrder(kBlastDiceZ);
-        std::vector<eng::FiniteTimeAction*> shakes;
-        for (const Shake& shake : kBlastShakes) shakes.push_back(eng::RotateBy::create(shake.seconds, shake.degrees));
-        dice->runAction(eng::Sequence::create(
-            eng::Spawn::create(eng::Sequence::create(shakes),
-                               eng::EaseBackIn::create(eng::ScaleTo::create(kBlastDiceSeconds, 0))),
-            eng::RemoveSelf::create()));
-    }
-    board::clearCell(record);
-    saveTheGameProgress();
 }
 
 // Scoring.
@@ -1023,21 +658,7 @@ bool GameScene::checkGameOverCondition() {
         const int oldShownLevel = shownLevel;
         levelUp();
         saveTheGameProgress();
-        if (level <= oldShownLevel) {
-            const int threshold =
-                game->getUserDataBoolForKey(keys::kWatchVideoAccepted, true) ? kVideoOfferMoves : kRefusedVideoOfferMoves;
-            if (game->getCoinsCount() < board::GrenadeControl::kPrice && videoOfferMoves > threshold) {
-                if (PopUpMessage* offer = PopUpMessage::createPopUp(this, POPUP_WATCH_VIDEO)) offer->show();
-                videoOfferMoves = 0;
-                game->setUserDataIntForKey(keys::kWatchVideoMove, 0);
-                game->saveData();
-            } else if (interstitialPopupPending) {
-                if (PopUpMessage* offer = PopUpMessage::createPopUp(this, POPUP_INTERSTITIAL)) offer->show();
-                game->setInterstitialPopupInHome(false);
-                game->setInterstitialEventSend(true);
-                interstitialPopupPending = false;
-            }
-        }
+        if (level <= oldShownLevel) makeOffersAfterMove();
     }
     videoOfferMoves = board::saturatingAdd(videoOfferMoves, 1);
     return isFull;
@@ -1052,7 +673,7 @@ void GameScene::saveTheGameProgress() {
     // as soon as the write in flight is done, so the last move before the app closes is kept.
     // While a move plays, what is kept is the board it is decided to end on, never a half-played one.
     board::SavedCounters counters;
-    counters.score = playback ? playback->decidedScore : currentScore;
+    counters.score = playback.isPlaying() ? playback.getDecidedScore() : currentScore;
     counters.watchVideoChance = lastChanceAvailable;
     counters.totalClearedCell = totalClearedCell;
     counters.grenadeTutorialShown = grenadeHintShown;
@@ -1067,7 +688,8 @@ void GameScene::saveTheGameProgress() {
         tray[box].diceType = dice.type;
         tray[box].diceLevel = dice.level;
     }
-    savedGame.save(board::SavedGame::fromBoard(playback ? playback->decidedCells : gridCells, counters, tray[0], tray[1]));
+    const board::GridCells* decidedCells = playback.getDecidedCells();
+    savedGame.save(board::SavedGame::fromBoard(decidedCells ? *decidedCells : gridCells, counters, tray[0], tray[1]));
     isSavingGame = savedGame.isSaving();
 }
 
@@ -1109,6 +731,7 @@ void GameScene::buttonAction(int tag) {
         if (ShopDialog* shop = ShopDialog::createDialog(this)) shop->show();
         return;
     }
+    if (resultButtonAction(tag)) return;
     switch (tag) {
         case board::BoardHud::kHomeTag:
             if (isGameFinished || isResultPanelShown) return;
@@ -1123,76 +746,16 @@ void GameScene::buttonAction(int tag) {
             }
             game->currentScoreReport(currentScore, false, false);
             return;
-        case kGameOverContinueTag:
-            playBoardSound(kClickSound);
-            deleteSavedGame();
-            unschedule(kGameOverFallingKey);
-            unschedule(kGameOverAnimationKey);
-            PCShowFullscreenAd("home", true);
-            skipHomeAd = true;
-            exitAnimation();
-            return;
-        case kLevelUpContinueTag:
-            playBoardSound(kClickSound);
-            unschedule(kLevelUpFallingKey);
-            unschedule(kLevelUpAnimationKey);
-            closeResultPanel();
-            PCShowFullscreenAd("levelUp", true);
-            scheduleOnce([this](float) { rateAppRule(); }, kRatePromptDelay, kRateAppKey);
-            return;
         case kPlayGameTag:
             playBoardSound(kClickSound);
             unschedule(kTutorialFallingKey);
             unschedule(kTutorialAnimationKey);
             exitAnimation();
             return;
-        case kLevelUpBonusTag:
-            playBoardSound(kClickSound);
-            game->setVideoOption(VIDEO_OPTION_LEVEL_UP_BONUS);
-            PCWatchVideoAd(kDefaultRewardedVideo);
-            unschedule(kLevelUpFallingKey);
-            unschedule(kLevelUpAnimationKey);
-            closeResultPanel();
-            return;
-        case kRankingTag:
-            playBoardSound(kClickSound);
-            // On the game-over panel the board behind is full: the panel stays, with its title,
-            // so that "Continue" is still there when the player comes back from the ranking.
-            if (!isGameFinished) {
-                unschedule(kLevelUpFallingKey);
-                unschedule(kLevelUpAnimationKey);
-                closeResultPanel();
-            }
-            // The leaderboard shows the best score as it is now, the game just made included.
-            PCSetUserScore(game->getGameHighScore());
-            PCShowLeaderboard();
-            PCTrackEvent("levelup_leaderboard", "", 1);
-            return;
-        case kKeepPlayingTag:
-            // One game over pays one bonus: once it is paid the board only waits to leave.
-            if (isBonusPaid) return;
-            playBoardSound(kClickSound);
-            if (lastChanceAvailable) {
-                game->setVideoOption(VIDEO_OPTION_KEEP_PLAYING);
-            } else {
-                game->setVideoOption(VIDEO_OPTION_GAME_OVER_BONUS);
-                skipHomeAd = true;
-            }
-            PCWatchVideoAd(kDefaultRewardedVideo);
-            return;
         default: return;
     }
 }
 
-void GameScene::rateAppRule() {
-    if (shownLevel > kRateOnceAboveLevel && !game->getUserDataBoolForKey(keys::kRateOption1, false)) {
-        if (PopUpMessage* prompt = PopUpMessage::createPopUp(this, POPUP_RATE_APP)) prompt->show();
-        game->setUserDataBoolForKey(keys::kRateOption1, true);
-    }
-    if (shownLevel == kRateEveryTimeLevel) {
-        if (PopUpMessage* prompt = PopUpMessage::createPopUp(this, POPUP_RATE_APP)) prompt->show();
-    }
-}
 
 void GameScene::dialogCloseEvent(RDialog::D_EventType event) {
     if (event != RDialog::D_EVENT_RESET) return;
@@ -1224,133 +787,14 @@ void GameScene::onNewCustomEvent(std::string name) {
     }
 }
 
-void GameScene::showBonusAndLeave() {
-    eng::LayerColor* overlay = getOverlayLayer();
-    if (eng::Label* bonus = RLabel::create("+ " + std::to_string(kGameOverBonusVideoReward), kBonusFont, kBonusFontSize)) {
-        bonus->setAdditionalKerning(1);
-        bonus->setHorizontalAlignment(eng::TextHAlignment::CENTER);
-        bonus->setTextColor(eng::Color4B(game->getSEL_ThemeProperty().color1, kOpaque));
-        bonus->setAnchorPoint(eng::Vec2::ANCHOR_MIDDLE);
-        bonus->setPosition(visibleSize.width / 2, visibleSize.height * kBonusStartShare);
-        bonus->setName("bonusLabel");
-        overlay->addChild(bonus);
-        bonus->runAction(eng::Sequence::create(
-            eng::Spawn::create(eng::FadeTo::create(kBonusSeconds, 0),
-                               eng::MoveTo::create(kBonusSeconds, eng::Vec2(visibleSize.width / 2, visibleSize.height * kBonusEndShare))),
-            eng::RemoveSelf::create()));
-    }
-    unschedule(kGameOverFallingKey);
-    unschedule(kGameOverAnimationKey);
-    scheduleOnce([this](float) { exitAnimation(); }, kBonusLeaveDelay, kBonusLeaveKey);
-}
 
-// Result panels.
 
-void GameScene::gameOver() {
-    isResultPanelShown = true;
-    game->currentScoreReport(currentScore, true, false);
-    getOverlayLayer()->removeAllChildrenWithCleanup(true);
-    board::PanelValues values = panelValues();
-    const int level = game->getCurrentLevel();
-    if (level > shownLevel) {
-        // The move that filled the board also reached a level: this panel announces it.
-        values.newLevel = level;
-        values.onLevelShown = [this](int shown) { shownLevel = shown; };
-    }
-    resultPanel.showGameOver(getOverlayLayer(), this, panelMetrics(), values, lastChanceAvailable,
-                             {kGameOverFallingKey, kGameOverAnimationKey},
-                             [this](eng::Ref* sender, eng::Widget::TouchEventType type) { buttonTouchEvent(sender, type); });
-    playBoardSound(kGameOverSound);
-    trackGameOver();
-}
 
-void GameScene::levelUp() {
-    const int level = game->getCurrentLevel();
-    if (level <= shownLevel) return;
-    isResultPanelShown = true;
-    getOverlayLayer()->removeAllChildrenWithCleanup(true);
-    board::PanelValues values = panelValues();
-    values.fillPercent = 100;
-    values.newLevel = level;
-    resultPanel.showLevelUp(getOverlayLayer(), this, panelMetrics(), values, PCIsAdAvailable(kRewardedVideoKind),
-                            {kLevelUpFallingKey, kLevelUpAnimationKey},
-                            [this](eng::Ref* sender, eng::Widget::TouchEventType type) { buttonTouchEvent(sender, type); });
-    shownLevel = level;
-    playBoardSound(kLevelUpSound);
-    trackLevelUp(level);
-    if (const int bonus = board::levelUpBonusXp(level); bonus > 0) {
-        sessionXp = board::saturatingAdd(sessionXp, bonus);
-        game->setPlayerXp(sessionXp);
-    }
-}
 
-board::PanelMetrics GameScene::panelMetrics() const {
-    board::PanelMetrics metrics;
-    metrics.width = visibleSize.width;
-    metrics.height = boardHeight;
-    metrics.centreY = boardCentreY;
-    metrics.scale = boardScale;
-    metrics.headerHeight = headerHeight;
-    return metrics;
-}
 
-board::PanelValues GameScene::panelValues() const {
-    board::PanelValues values;
-    values.xp = game->getPlayerXp();
-    values.score = currentScore;
-    values.best = game->getGameHighScore();
-    values.level = shownLevel;
-    values.fillPercent = game->getLevelProgress(sessionXp);
-    return values;
-}
 
-void GameScene::trackGameOver() {
-    eng::ValueMap params;
-    params["xp"] = eng::Value(game->getPlayerXp());
-    params["score"] = eng::Value(currentScore);
-    params["level"] = eng::Value("level_" + std::to_string(shownLevel));
-    params["trash"] = eng::Value(game->getUserDataBoolForKey(keys::kTrashUsed, false) ? "used" : "not_used");
-    params["grenade"] = eng::Value(game->getUserDataBoolForKey(keys::kGrenadeUsed, false) ? "used" : "not_used");
-    params["enough_coins"] = eng::Value(game->getCoinsCount() < kEnoughCoins ? "no" : "yes");
-    params["cohort"] = eng::Value(cohortText(game));
-    PCTrackEvent("game_over", game->valueMapToJSONString(params).c_str(), 1);
-}
 
-void GameScene::trackLevelUp(int level) {
-    eng::ValueMap params;
-    params["xp"] = eng::Value(game->getPlayerXp());
-    params["level"] = eng::Value("level_" + std::to_string(level));
-    params["theme"] = eng::Value(game->getThemeId() == GAME_THEME_DARK ? "dark" : "light");
-    params["cohort"] = eng::Value(cohortText(game));
-    PCTrackEvent("level_up", game->valueMapToJSONString(params).c_str(), 1);
-    for (int milestone : kLevelUpMilestones)
-        if (level == milestone) PCTrackEvent(("level_up_" + std::to_string(level)).c_str(), "", 1);
-}
 
-void GameScene::closeResultPanel() {
-    eng::LayerColor* overlay = getOverlayLayer();
-    overlay->removeAllChildrenWithCleanup(true);
-    overlay->setOpacity(0);
-    isResultPanelShown = false;
-    shownLevel = game->getCurrentLevel();
-}
-
-void GameScene::gameOverRecovery() {
-    unschedule(kGameOverFallingKey);
-    unschedule(kGameOverAnimationKey);
-    eng::LayerColor* overlay = getOverlayLayer();
-    overlay->removeAllChildrenWithCleanup(true);
-    overlay->setOpacity(kRecoveryOverlayOpacity);
-    isGameFinished = false;
-    isResultPanelShown = false;
-    tapToClearCount = 0;
-    isTapToClear = true;
-    tapToClear.build(mainLayer, gridLayer, boardScale, tapToClearTotal);
-    lastChanceAvailable = false;
-    // The game plays on: the score its game over put into the best scores is its own until it ends.
-    game->reopenScoreReport(currentScore);
-    setEnabled(true);
-}
 
 // Leaving and restarting.
 
@@ -1440,6 +884,6 @@ void GameScene::puzzleRestart() {
         kRestartDiceDelay, kShowDiceKey);
 }
 
-// Trash and grenade.
+// Sound.
 
 void GameScene::playBoardSound(const std::string& file) { game->playSound(file); }

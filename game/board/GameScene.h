@@ -2,10 +2,16 @@
 // The endless board: the 6 × 6 grid with its cells and dice, the tray of two, picking up, dragging
 // and dropping a die, the placing preview, and the merges, chains and seven blasts that follow a drop.
 //
-// The board's rules without pictures (the merge search, the new-dice rule, the layout) live in
-// plain functions beside this class. When the player lets go, the scene asks the instant rules for
-// the move's whole outcome, keeps it in the saved game at once and plays it back as animation; a
-// restart or leaving ends the playback, never the move.
+// The board's rules without pictures (the merge search, the move rules, the new-dice rule, the
+// layout) live in plain functions beside this class. When the player lets go, the scene asks the
+// instant rules for the move's whole outcome, keeps it in the saved game at once and plays it back
+// as animation (MovePlayback); a restart or leaving ends the playback, never the move.
+//
+// The scene conducts its pieces: the HUD, the power-ups, the playback, the result panels
+// (ResultFlow), the tutorial guide, the saved-game file. Its own source files follow its concerns:
+// GameScene.cpp the set-up, the touches and the session; GameSceneMerges.cpp the preview and the
+// merges; GameSceneResults.cpp the panels and the offers at the end of a move;
+// GameScenePowerUps.cpp the trash and the grenade; GameSceneTutorial.cpp the scripted first game.
 #include <map>
 #include <optional>
 #include <string>
@@ -20,7 +26,8 @@
 #include "board/GrenadeControl.h"
 #include "board/MergeSearch.h"
 #include "board/MoveRules.h"
-#include "board/ResultPanel.h"
+#include "board/MovePlayback.h"
+#include "board/ResultFlow.h"
 #include "board/ReplayRecorder.h"
 #include "board/SavedGameFile.h"
 #include "board/TapToClearOverlay.h"
@@ -166,7 +173,7 @@ public:
     const std::vector<eng::RefPtr<DiceElement>>& getWobblingDice() const { return wobblingDice; }
     const std::vector<int>& getMergeScores() const { return mergeScores; }
     /// Moves whose merges are still playing (one at the most: a new move first finishes the last).
-    std::size_t getResolvingMoveCount() const { return playback ? 1 : 0; }
+    std::size_t getResolvingMoveCount() const { return playback.isPlaying() ? 1 : 0; }
     /// Dice placed in this game.
     int getGameMoves() const { return gameMoves; }
     /// The running experience total of this visit.
@@ -195,7 +202,7 @@ public:
     const board::GrenadeControl& getGrenade() const { return grenade; }
     const board::TapToClearOverlay& getTapToClearOverlay() const { return tapToClear; }
     /// The game-over or level-up panel (empty while none is shown).
-    const board::ResultPanel& getResultPanel() const { return resultPanel; }
+    const board::ResultPanel& getResultPanel() const { return results.getPanel(); }
     /// The particle system of the last grenade blast, or null.
     eng::ParticleSystem* getLastBlast() const { return lastBlast.get(); }
     const board::BoardConfig& getConfig() const { return config; }
@@ -203,9 +210,9 @@ public:
     const board::ReplayRecorder& getReplayRecorder() const { return replay; }
 
     /// Schedule key of the chain check after a merge.
-    static constexpr const char* kCheckingNextKey = "CheckingNext";
+    static constexpr const char* kCheckingNextKey = board::MovePlayback::kCheckingNextKey;
     /// Schedule key of the raise sound of fours and up.
-    static constexpr const char* kMergeSoundKey = "mergeSoundPlay";
+    static constexpr const char* kMergeSoundKey = board::MovePlayback::kMergeSoundKey;
     /// Schedule key of the placing preview.
     static constexpr const char* kPlacingTimerKey = "placingTimerUpdate";
     /// Schedule key of the entrance's dots.
@@ -225,7 +232,7 @@ public:
     static constexpr const char* kTutorialFallingKey = "GS_TU_Falling_Animation";
     static constexpr const char* kTutorialAnimationKey = "GS_TU_Animation";
     /// The sound of a seven blast, also the tutorial's end.
-    static constexpr const char* kBlastSound = "sounds/merge.mp3";
+    static constexpr const char* kBlastSound = board::MovePlayback::kBlastSound;
     /// The z-order of a grenade icon lifted off its slot (dragged, or showing its hint).
     static constexpr int kGrenadeDragZ = 20;
     /// Tags of the panels' buttons.
@@ -244,24 +251,6 @@ public:
     static constexpr int kCountedVisitSeconds = 30;
 
 private:
-    // A decided move whose merges are playing: the die they go into, every merge as the rules
-    // found it, how far the pictures have come, and the board the move ends on.
-    struct MovePlayback {
-        eng::RefPtr<DiceElement> dice;
-        int cellIndex = -1;
-        std::vector<board::MergeStep> steps;
-        /// Merges whose slide has begun; the last of them has risen when `isRisen`.
-        std::size_t started = 0;
-        bool isRisen = true;
-        /// The points of the merges begun so far.
-        std::vector<int> scores;
-        /// Dice of the begun merges still on their way into their parents.
-        std::vector<eng::RefPtr<DiceElement>> sliding;
-        /// The grid and the score once the whole move is over: what the saved game holds meanwhile.
-        board::GridCells decidedCells;
-        int decidedScore = 0;
-    };
-
     void applyLayout();
     void buildGrid();
     void buildTray();
@@ -285,6 +274,10 @@ private:
     void trackPowerUpUse(const char* event, int coins);
     int occupiedCellUnderGrenade(const eng::Vec2& pointInGrid, bool checkSprite) const;
     void rateAppRule();
+    /// The offers of a move that announced no level: a video for coins, or the interstitial prompt.
+    void makeOffersAfterMove();
+    /// What a result panel's button with `tag` does; false for the other buttons.
+    bool resultButtonAction(int tag);
     void showBonusAndLeave();
     void installTouchListeners();
     void removeTouchListeners();
@@ -298,15 +291,8 @@ private:
     void removePreviewDice();
     void stopWobbleOf(DiceElement* dice);
 
-    void startPlayback(int cellIndex, DiceElement* dice, const board::MoveOutcome& outcome,
-                       const board::GridCells& decidedCells, int decidedScore);
-    void beginMerge();
-    void startMergingDie(const GameGridCell& member, int wave, const board::MergeTiming& timing,
-                         const eng::Color3B& newColor);
-    void raiseMergedDice();
-    bool raiseAtOnce(const board::MergeStep& step);
-    void runChainCheck();
-    void endMove(bool runMoveCheck);
+    board::MovePlayback::Hooks playbackHooks();
+    void endMove(const std::vector<int>& scores, bool runMoveCheck);
 
 protected:
     /// Plays one of the board's sounds (when sound is on).
@@ -415,10 +401,11 @@ private:
     board::TrashCan trash;
     board::GrenadeControl grenade;
     board::TapToClearOverlay tapToClear;
-    board::ResultPanel resultPanel;
+    board::ResultFlow results;
     eng::RefPtr<eng::ParticleSystem> lastBlast;
 
-    std::optional<MovePlayback> playback;
+    /// The decided move whose merges are playing, if one is.
+    board::MovePlayback playback{gridCells, *this, playbackHooks()};
     /// The new die of a tray box whose die is still on its way back from the trash.
     std::optional<board::DrawnDice> thrownDiceRedraw[2];
     bool isPlacingDice = false;

@@ -252,7 +252,7 @@ void GameScene::diceToTrashAction(int boxNumber) {
 }
 
 void GameScene::diceToGrenadeAction(GameGridCell cell) {
-    if (playback && board::isValidCellIndex(cell.tag)) {
+    if (playback.isPlaying() && board::isValidCellIndex(cell.tag)) {
         // A blast goes onto the board the move still playing leaves, which may have moved its die.
         finishPlayback(true);
         cell = gridCells[cell.tag];

@@ -1,11 +1,13 @@
 #pragma once
-// What the board scene's own source files share (the scene itself, its tutorial, its power-ups):
-// a few measures of the tray and the drag, and two small helpers. Not for other classes.
+// What the board scene's own source files share (the scene itself, its merges, its results, its
+// tutorial, its power-ups): a few measures of the tray and the drag, and three small helpers. Not
+// for other classes.
 #include <cstdint>
 #include <string>
 
 #include "core/RGame.h"
 #include "eng/Geometry.h"
+#include "eng/Node.h"
 
 namespace board::scene {
 
@@ -21,6 +23,12 @@ inline constexpr std::uint8_t kOpaque = 255;
 
 /// "cohort_" and the player's cohort number, as the analytics events carry it.
 inline std::string cohortText(const RGame* game) { return "cohort_" + std::to_string(game->getCohort()); }
+
+/// The width of `node`'s content, 1 for a node without one (so that a scale divided by it stays finite).
+inline float widthOf(const eng::Node* node) {
+    const float width = node->getContentSize().width;
+    return width > 0 ? width : 1;
+}
 
 /// `box` grown by `margin` on every side.
 inline eng::Rect grown(const eng::Rect& box, float margin) {

@@ -211,23 +211,23 @@ void GameScene::tutorialComplete() {
     isResultPanelShown = true;
     getOverlayLayer()->removeAllChildrenWithCleanup(true);
     game->completeTutorial();
-    resultPanel.open(getOverlayLayer(), this, panelMetrics(),
+    results.getPanel().open(getOverlayLayer(), this, panelMetrics(),
                      [this](eng::Ref* sender, eng::Widget::TouchEventType type) { buttonTouchEvent(sender, type); },
                      kTutorialPanelName);
-    if (eng::Label* title = resultPanel.addTitle("Great Work!", kTutorialTitleShare, kTutorialTitleFall,
+    if (eng::Label* title = results.getPanel().addTitle("Great Work!", kTutorialTitleShare, kTutorialTitleFall,
                                                  {kTutorialFallingKey, kTutorialAnimationKey}, kTutorialTitleDelay))
         title->enableShadow(eng::Color4B::BLACK, eng::Size(kTutorialShadowX, kTutorialShadowY));
-    eng::ImageView* goodJob = resultPanel.addPicture(kGoodJobFrame, kGoodJobShare);
+    eng::ImageView* goodJob = results.getPanel().addPicture(kGoodJobFrame, kGoodJobShare);
     goodJob->setColor(kGoodJobColor);
     goodJob->setScale(0);
     goodJob->runAction(eng::Sequence::create(
         eng::DelayTime::create(kGoodJobDelay),
         eng::Spawn::create(eng::FadeTo::create(kGoodJobGrowSeconds, kOpaque), eng::ScaleTo::create(kGoodJobGrowSeconds, kGoodJobPeak)),
         eng::ScaleTo::create(kGoodJobSettleSeconds, kGoodJobRest)));
-    resultPanel.addText("Tutorial complete", kTutorialBoldFont, kTutorialCompleteSize, kTutorialCompleteShare, 0.54f);
-    resultPanel.addSeparator(kTutorialSeparatorShare, 0.63f);
-    resultPanel.addText("Let's play the real game!", kTutorialSemiBoldFont, kTutorialPlaySize, kTutorialPlayShare, 0.72f);
-    resultPanel.addButton("Play Game!", kTutorialButtonSize, kTutorialButtonShare, kPlayGameTag, 0.9f);
+    results.getPanel().addText("Tutorial complete", kTutorialBoldFont, kTutorialCompleteSize, kTutorialCompleteShare, 0.54f);
+    results.getPanel().addSeparator(kTutorialSeparatorShare, 0.63f);
+    results.getPanel().addText("Let's play the real game!", kTutorialSemiBoldFont, kTutorialPlaySize, kTutorialPlayShare, 0.72f);
+    results.getPanel().addButton("Play Game!", kTutorialButtonSize, kTutorialButtonShare, kPlayGameTag, 0.9f);
     playBoardSound(kBlastSound);
     PCTrackEvent("tutorial_completed", "", 1);
 }

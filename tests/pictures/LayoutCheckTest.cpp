@@ -110,7 +110,7 @@ protected:
 constexpr double kLookSeconds = 1.0;
 constexpr double kLookStep = 0.1;
 
-TEST_P(LayoutCheck, EveryElementIsWholeUncoveredAndReadable) {
+TEST_P(LayoutCheck, ElementsAreWholeUncoveredAndReadable) {
     const SceneEntry& entry = pictures::catalogue()[GetParam().entry];
     std::string error;
     ASSERT_TRUE(desktop::installHostSimulator(pictures::hostSettingsFor(entry), error)) << error;
@@ -150,7 +150,7 @@ TEST_P(LayoutCheck, EveryElementIsWholeUncoveredAndReadable) {
                                 << report;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScene, LayoutCheck, ::testing::ValuesIn(allCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(All, LayoutCheck, ::testing::ValuesIn(allCases()), caseName);
 
 TEST(LayoutContrast, MatchesTheWebRulesWorkedExamples) {
     EXPECT_NEAR(layout::contrastRatio(0, 0, 0, 255, 255, 255), 21, 0.01);

@@ -99,8 +99,7 @@ SharedPages& sharedPages() {
 void addPage() {
     GlyphPage page;
     page.width = page.height = FontAtlas::kFirstPageSide;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(page.width) * page.height * 4, 0);
-    page.texture = Texture2D::createWithRGBA(pixels.data(), page.width, page.height, true);
+    page.texture = Texture2D::createGreyAlpha(page.width, page.height);
     sharedPages().pages.push_back(std::move(page));
 }
 
@@ -130,13 +129,14 @@ void grow(GlyphPage& target) {
     const int oldWidth = target.width, oldHeight = target.height;
     const int newWidth = oldHeight > oldWidth ? oldWidth * 2 : oldWidth;
     const int newHeight = oldHeight > oldWidth ? oldHeight : oldHeight * 2;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(newWidth) * newHeight * 4, 0);
+    constexpr std::size_t kTexelBytes = 2;  // grey and alpha
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(newWidth) * newHeight * kTexelBytes, 0);
     const std::vector<std::uint8_t>& old = target.texture->getPixels();
-    const std::size_t oldRow = static_cast<std::size_t>(oldWidth) * 4;
+    const std::size_t oldRow = static_cast<std::size_t>(oldWidth) * kTexelBytes;
     for (int row = 0; row < oldHeight; ++row)
         std::copy_n(old.begin() + static_cast<std::ptrdiff_t>(row * oldRow), oldRow,
-                    pixels.begin() + static_cast<std::ptrdiff_t>(row) * newWidth * 4);
-    target.texture = Texture2D::createWithRGBA(pixels.data(), newWidth, newHeight, true);
+                    pixels.begin() + static_cast<std::ptrdiff_t>(row) * newWidth * kTexelBytes);
+    target.texture = Texture2D::createGreyAlpha(newWidth, newHeight, pixels.data());
     target.width = newWidth;
     target.height = newHeight;
 }

@@ -59,11 +59,16 @@ bool openWithSystem(const std::string& url) {
 // time such a block is freed, until the pictures of the loading screen, decoded one after
 // another, are carved from the heap, which keeps their memory long after they are gone.
 [[maybe_unused]] constexpr int kOwnMappingBytes = 1 << 20;
+// Heaps the C library keeps for threads at most. It would otherwise open one for each of the many
+// threads of a software GL driver and the loaders, each holding pages of its own for the few
+// small blocks those threads ask for.
+[[maybe_unused]] constexpr int kMostThreadHeaps = 2;
 
 Application::Application() {
     current = this;
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+    mallopt(M_ARENA_MAX, kMostThreadHeaps);
 #endif
 }
 

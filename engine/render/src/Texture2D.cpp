@@ -128,6 +128,26 @@ Texture2D* Texture2D::createWithImage(Image&& image) {
     return texture;
 }
 
+Texture2D* Texture2D::createGreyAlpha(int w, int h, const std::uint8_t* greyAlpha) {
+    if (!isAcceptedSize(w, h)) return nullptr;
+    auto* texture = new (std::nothrow) Texture2D();
+    if (!texture) return nullptr;
+    texture->width = w;
+    texture->height = h;
+    const std::size_t bytes = static_cast<std::size_t>(w) * h * 2;
+    if (greyAlpha)
+        texture->pixels.assign(greyAlpha, greyAlpha + bytes);
+    else
+        texture->pixels.assign(bytes, 0);
+    texture->storageFormat = PixelLayout::GREY_ALPHA88;
+    texture->packed = true;
+    texture->keepsPixels = true;
+    texture->generation++;
+    texture->changedRows = {0, h};
+    texture->autorelease();
+    return texture;
+}
+
 Texture2D* Texture2D::createRenderTarget(int w, int h) {
     auto* texture = new (std::nothrow) Texture2D();
     if (texture && texture->initAsRenderTarget(w, h)) {
@@ -171,7 +191,8 @@ Size Texture2D::getContentSize() const {
 }
 
 void Texture2D::updateRegion(int x, int y, int w, int h, const std::uint8_t* rgba) {
-    if (!rgba || renderTarget || packed || w <= 0 || h <= 0 || !restorePixels()) return;
+    const bool isGreyAlpha = storageFormat == PixelLayout::GREY_ALPHA88;
+    if (!rgba || renderTarget || (packed && !isGreyAlpha) || w <= 0 || h <= 0 || !restorePixels()) return;
     keepsPixels = true;
     const int left = std::max(x, 0), top = std::max(y, 0);
     const int right = std::min(x + w, width), bottom = std::min(y + h, height);
@@ -179,6 +200,16 @@ void Texture2D::updateRegion(int x, int y, int w, int h, const std::uint8_t* rgb
     const std::size_t rowBytes = static_cast<std::size_t>(right - left) * 4;
     for (int row = top; row < bottom; ++row) {
         const std::uint8_t* source = rgba + (static_cast<std::size_t>(row - y) * w + (left - x)) * 4;
+        if (isGreyAlpha) {
+            std::uint8_t* target = pixels.data() + (static_cast<std::size_t>(row) * width + left) * 2;
+            for (int column = left; column < right; ++column, source += 4, target += 2) {
+                const unsigned alpha = source[3];
+                target[0] = static_cast<std::uint8_t>((source[0] * alpha + 127) / 255);
+                target[1] = static_cast<std::uint8_t>(alpha);
+                if (alpha != 255) opaque = false;
+            }
+            continue;
+        }
         std::uint8_t* target = pixels.data() + (static_cast<std::size_t>(row) * width + left) * 4;
         std::memcpy(target, source, rowBytes);
         if (!premultiplyAlpha(target, static_cast<std::size_t>(right - left))) opaque = false;

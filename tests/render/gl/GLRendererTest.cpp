@@ -390,6 +390,28 @@ TEST_F(GLRendererTest, SixteenBitPicturesLookTheSameAndTakeHalfTheMemory) {
     }
 }
 
+// A grey-and-alpha picture (a glyph page) draws as the white picture with that alpha would, tinted
+// by the quad, and updates of a band of its rows reach the GPU.
+TEST_F(GLRendererTest, GreyAndAlphaPicturesDrawLikeWhiteOnesWithTheirAlpha) {
+    RefPtr<Texture2D> page = Texture2D::createGreyAlpha(2, 2);
+    ASSERT_TRUE(page);
+    const std::uint8_t half[] = {255, 255, 255, 128, 255, 255, 255, 255};
+    page->updateRegion(0, 0, 2, 1, half);
+    begin();
+    const Quad q = quad(Rect(0, 0, kSide, kSide), kRed, Rect(0, 0, 1, 0.5f));
+    r->drawQuads(page.get(), &q, 1, BlendFunc::PREMULTIPLIED);
+    finish();
+    EXPECT_COLOR_NEAR(at(kSide / 8, kSide / 2), Color4B(128, 0, 0, 255));
+    EXPECT_COLOR_NEAR(at(kSide - kSide / 8, kSide / 2), kRed);
+    const std::uint8_t clear[] = {255, 255, 255, 0, 255, 255, 255, 0};
+    page->updateRegion(0, 0, 2, 1, clear);
+    begin();
+    r->drawQuads(page.get(), &q, 1, BlendFunc::PREMULTIPLIED);
+    finish();
+    EXPECT_COLOR_NEAR(at(kSide - kSide / 8, kSide / 2), kBlack) << "the changed row reached the GPU";
+    EXPECT_EQ(page->getPixels().size(), 8u) << "two bytes a texel, kept";
+}
+
 // What a later opaque quad over the whole frame covers is left out, and only that: the picture
 // is the same as if everything had been drawn. A translucent cover, one short of an edge, one
 // with a transparent texel, one under a scissor or with an additive blend hides nothing.

@@ -21,6 +21,9 @@ enum class PixelLayout {
     RGB565,
     /// One bit of alpha: for pictures that are opaque but for cut-out corners.
     RGBA5551,
+    /// A grey and an alpha byte, premultiplied: for white pictures that are all alpha, such as
+    /// the glyph pages of fonts (tinted as they are drawn).
+    GREY_ALPHA88,
 };
 
 /// A decoded picture: RGBA bytes, top row first (or 16-bit pixels once packed, see packImage).

@@ -35,6 +35,9 @@ public:
     /// A texture that takes over the decoded image's pixels without copying them; a packed image
     /// gives a texture of its storage format that holds its pixels packed.
     static Texture2D* createWithImage(Image&& image);
+    /// A texture of grey and alpha, all transparent, that keeps its pixels and changes through
+    /// updateRegion (a glyph page); `greyAlpha`, when given, holds its first pixels (two bytes each).
+    static Texture2D* createGreyAlpha(int width, int height, const std::uint8_t* greyAlpha = nullptr);
     /// A texture that the renderer draws into (a render texture); its pixels live only on the GPU and
     /// start transparent. Its rows are kept top row first like every other texture's.
     static Texture2D* createRenderTarget(int width, int height);
@@ -53,6 +56,7 @@ public:
     bool isRenderTarget() const { return renderTarget; }
     /// Replaces a rectangle of pixels (straight alpha, `w` pixels a row), for glyph atlases that grow
     /// while in use; the part outside the texture is ignored. The texture keeps its pixels from then on.
+    /// A grey-and-alpha texture takes the red of each pixel as its grey. Other packed ones ignore it.
     void updateRegion(int x, int y, int w, int h, const std::uint8_t* rgba);
     /// The premultiplied pixels, top row first (empty once dropped after the upload): RGBA bytes,
     /// or 16-bit texels of the storage format when isPacked.
@@ -76,6 +80,7 @@ public:
     StorageFormat getStorageFormat() const { return storageFormat; }
     /// Bytes a texel takes on the GPU in `format`.
     static int bytesPerTexel(StorageFormat format) { return format == StorageFormat::RGBA8888 ? 4 : 2; }
+    int getBytesPerTexel() const { return bytesPerTexel(storageFormat); }
     /// Keeps the pixels in memory after the upload (pictures that change while in use).
     void setKeepsPixels(bool value) { keepsPixels = value; }
     /// Whether the pixels stay in memory after the upload: they do unless they can be read again

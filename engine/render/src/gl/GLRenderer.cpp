@@ -310,7 +310,18 @@ struct GLRenderer::Impl {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         const Texture2D::StorageFormat format = texture->getStorageFormat();
         const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
-        if (format != Texture2D::StorageFormat::RGBA8888 && pixels) {
+        if (format == Texture2D::StorageFormat::GREY_ALPHA88 && pixels) {
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+            if (isNew || data->width != w || data->height != h || band.count == 0) {
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, w, h, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, pixels);
+                data->width = w;
+                data->height = h;
+                data->holds(static_cast<std::size_t>(w) * h * 2);
+            } else {
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, band.first, w, band.count, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                                pixels + static_cast<std::size_t>(band.first) * w * 2);
+            }
+        } else if (format != Texture2D::StorageFormat::RGBA8888 && pixels) {
             // Sent whole (the pictures kept in 16 bits do not change while in use), packed now
             // unless they arrived packed.
             std::vector<std::uint16_t> packed;
