@@ -43,12 +43,17 @@ export PIP_RESOURCES_DIR="$build/resources" ASAN_OPTIONS=detect_leaks=0 SDL_AUDI
 # shellcheck disable=SC2016
 xargs -P "${JOBS:-4}" -L 1 sh -c "timeout 300 $run"' "$0" --theme "$1" --size "$2" --scene "$3" --out "$4" >/dev/null 2>&1 || echo "failed: $*"' "$tool" < "$jobs"
 
+# The sheets are made from small copies: hundreds of whole pictures exceed ImageMagick's cache.
 for theme in $themes; do
   set --
+  mkdir -p "$out/thumbs/$theme"
   for scene in $scenes; do
     for type in $types; do
       for picture in "$out/$theme/type$type-$scene"-*.png; do
-        [ -f "$picture" ] && set -- "$@" "$picture"
+        [ -f "$picture" ] || continue
+        thumb=$out/thumbs/$theme/$(basename "$picture")
+        convert "$picture" -thumbnail '180x300>' "$thumb"
+        set -- "$@" "$thumb"
       done
     done
   done
