@@ -308,22 +308,11 @@ RLabel* RScene::showRisingCoins(int coins, const eng::Vec2& start, const eng::Ve
 }
 
 eng::Color3B RScene::readablePlate(const eng::Color3B& text) {
-    auto channel = [](std::uint8_t value) {
-        const float c = value / 255.0f;
-        return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-    };
-    auto luminance = [&](const eng::Color3B& c) {
-        return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
-    };
-    auto contrast = [&](const eng::Color3B& a, const eng::Color3B& b) {
-        const float la = luminance(a), lb = luminance(b);
-        return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
-    };
     // Toward black under light text, toward white under dark text, until the two read apart.
-    const bool isLight = contrast(text, eng::Color3B::BLACK) >= contrast(text, eng::Color3B::WHITE);
+    const bool isLight = eng::contrastRatio(text, eng::Color3B::BLACK) >= eng::contrastRatio(text, eng::Color3B::WHITE);
     const eng::Color3B far = isLight ? eng::Color3B::BLACK : eng::Color3B::WHITE;
     eng::Color3B plate = text;
-    for (float share = 0; share <= 1.0f && contrast(text, plate) < kCreditPlateContrast; share += 0.05f) {
+    for (float share = 0; share <= 1.0f && eng::contrastRatio(text, plate) < kCreditPlateContrast; share += 0.05f) {
         auto mix = [share](std::uint8_t from, std::uint8_t to) {
             return static_cast<std::uint8_t>(std::lround(from + (to - from) * share));
         };

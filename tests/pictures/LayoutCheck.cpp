@@ -158,13 +158,6 @@ std::string rectText(const eng::Rect& r) {
     return text;
 }
 
-float channel(unsigned char value) {
-    const float c = value / 255.0f;
-    return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
-
-float luminance(const eng::Color3B& c) { return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b); }
-
 /// The colour a label's letters are drawn in.
 eng::Color3B textColourOf(const eng::Label* label) {
     const eng::Color4B text = label->getTextColor();
@@ -406,8 +399,7 @@ std::vector<Finding> checkScene(eng::Node* scene) { return Checker(scene).run();
 
 float contrastRatio(unsigned char r1, unsigned char g1, unsigned char b1, unsigned char r2, unsigned char g2,
                     unsigned char b2) {
-    const float l1 = luminance({r1, g1, b1}), l2 = luminance({r2, g2, b2});
-    return (std::max(l1, l2) + 0.05f) / (std::min(l1, l2) + 0.05f);
+    return eng::contrastRatio({r1, g1, b1}, {r2, g2, b2});
 }
 
 }  // namespace layout

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "eng/Color.h"
 #include "eng/Geometry.h"
@@ -58,5 +59,20 @@ namespace {
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 }  // namespace
 Color4B::Color4B(const Color4F& c) : r(toByte(c.r)), g(toByte(c.g)), b(toByte(c.b)), a(toByte(c.a)) {}
+
+namespace {
+float linearChannel(std::uint8_t value) {
+    const float c = value / 255.0f;
+    return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+float relativeLuminance(const Color3B& c) {
+    return 0.2126f * linearChannel(c.r) + 0.7152f * linearChannel(c.g) + 0.0722f * linearChannel(c.b);
+}
+}  // namespace
+
+float contrastRatio(const Color3B& a, const Color3B& b) {
+    const float la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
 
 }  // namespace eng

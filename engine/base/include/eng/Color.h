@@ -39,4 +39,8 @@ struct Color4F {
     static const Color4F WHITE, BLACK;
 };
 
+/// How far apart two colours read, from 1 (the same) to 21 (black on white): the ratio of their
+/// relative luminances, each plus 0.05, as the web's accessibility rules define it.
+float contrastRatio(const Color3B& a, const Color3B& b);
+
 }  // namespace eng
