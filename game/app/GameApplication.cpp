@@ -27,9 +27,12 @@ eng::GLContextAttributes GameApplication::getGLContextAttributes() const {
     return attributes;
 }
 
-void GameApplication::applicationWillOpenWindow() {
+void GameApplication::applicationWillOpenWindow(const eng::Size& frameSize) {
     if (!firstScene) return;
     eng::FileUtils::getInstance().setResolutionFolder(kResolutionFolder);
+    // The pictures are decoded as they will be kept (the wood only as tall as this frame shows
+    // it), so that none is decoded whole only to be cut or packed afterwards.
+    SplashScene::setPictureRules(frameSize, kContentScaleFactor);
     eng::TextureCache::getInstance()->prefetch({std::begin(SplashScene::kTextures), std::end(SplashScene::kTextures)});
 }
 

@@ -23,7 +23,7 @@ public:
     eng::GLContextAttributes getGLContextAttributes() const override;
     /// A start that skips the loading screen needs its pictures before its first frame: they
     /// start decoding here, while the window opens.
-    void applicationWillOpenWindow() override;
+    void applicationWillOpenWindow(const eng::Size& frameSize) override;
     /// Sets the frame rate, builds the game object, the resources and design resolution, and runs
     /// the first scene.
     bool applicationDidFinishLaunching() override;

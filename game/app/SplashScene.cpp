@@ -7,6 +7,7 @@
 #include "app/Screens.h"
 #include "board/GameScene.h"
 #include "board/SavedGameFile.h"
+#include "core/GameConstants.h"
 #include "core/RGame.h"
 #include "core/StoredKeys.h"
 #include "core/ThemeSelector.h"
@@ -137,8 +138,16 @@ void SplashScene::registerSpriteSheets() {
 }
 
 void SplashScene::setPictureRules() {
+    setPictureRules(eng::Director::getInstance()->getFrameSize(), eng::Texture2D::getContentScaleFactor());
+}
+
+void SplashScene::setPictureRules(const eng::Size& frameSize, float contentScale) {
     eng::TextureCache* textures = eng::TextureCache::getInstance();
-    const float shownRows = eng::Director::getInstance()->getVisibleSize().height * eng::Texture2D::getContentScaleFactor();
+    if (frameSize.width <= 0 || frameSize.height <= 0) return;
+    // The board's width fills the frame's (see GameApplication's resolution policy), so the
+    // screen is this many design units tall.
+    const float visibleHeight = frameSize.height * kDesignWidth / frameSize.width;
+    const float shownRows = visibleHeight * contentScale;
     // A row more on each side, for the rounding of the sprite's corners to pixels.
     const int woodRows = static_cast<int>(std::ceil(shownRows)) + kWoodSpareRows;
     textures->setPictureRule(kWoodPicture, {woodRows, eng::Texture2D::StorageFormat::RGB565});

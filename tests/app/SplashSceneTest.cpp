@@ -10,6 +10,7 @@
 #include "app/SplashScene.h"
 #include "board/GameScene.h"
 #include "board/SavedGameFile.h"
+#include "core/GameConstants.h"
 #include "core/StoredKeys.h"
 #include "eng/SpriteFrame.h"
 #include "eng/TextureCache.h"
@@ -206,6 +207,42 @@ TEST_F(SplashTest, StartsThatSkipTheSplashGetTheSheetsAndTheThemeAtOnce) {
     EXPECT_EQ(game()->getSEL_ThemeProperty().color0, ThemeSelector::getInstance()->getThemeAt(GAME_THEME_DARK).color0);
     EXPECT_TRUE(board::SavedGameFile().hasFolder());
     EXPECT_EQ(host->countOf("showBannerAd"), 0u);
+}
+
+// A start straight onto the board decodes its pictures while the window opens, before the
+// director has the frame: the wood background is cut for the frame the window is asked for, to
+// the same band the splash cuts once the frame is there (the screen's height in texture rows and
+// a row more each side), so it is never decoded whole or twice.
+TEST_F(SplashTest, TheWoodIsCutForTheFrameAlreadyBeforeTheWindowOpens) {
+    eng::Director* director = eng::Director::getInstance();
+    const eng::Size frameBefore = director->getFrameSize();
+    eng::TextureCache* textures = eng::TextureCache::getInstance();
+    struct Case {
+        eng::Size frame;
+        int rows;  // what a screen of that frame shows of the 1080-pixel-wide picture, plus 2
+    };
+    const Case cases[] = {{{1080, 1728}, 1730}, {{640, 1000}, 1690}, {{700, 1300}, 2008}, {{1242, 2688}, 2340}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.frame.width)) + "x" + std::to_string(static_cast<int>(c.frame.height)));
+        SplashScene::setPictureRules(c.frame, GameApplication::kContentScaleFactor);
+        eng::Texture2D* early = textures->addImage("wood.webp");
+        ASSERT_NE(early, nullptr);
+        const int earlyRows = early->getPixelsHigh();
+        textures->removeAllTextures();
+
+        director->setFrameSize(c.frame);
+        director->setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::FIXED_WIDTH);
+        SplashScene::setPictureRules();
+        eng::Texture2D* later = textures->addImage("wood.webp");
+        ASSERT_NE(later, nullptr);
+        EXPECT_EQ(earlyRows, c.rows);
+        EXPECT_EQ(later->getPixelsHigh(), c.rows);
+        EXPECT_EQ(later->getStorageFormat(), eng::Texture2D::StorageFormat::RGB565);
+        textures->removeAllTextures();
+    }
+    director->setFrameSize(frameBefore);
+    director->setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::FIXED_WIDTH);
+    SplashScene::setPictureRules();
 }
 
 }  // namespace

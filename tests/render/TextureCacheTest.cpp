@@ -211,5 +211,58 @@ TEST_F(TextureCacheTest, APictureRuleCutsTheMiddleRowsAndSetsTheFormat) {
     cache->setPictureRule("tall.png", {});
 }
 
+
+// A picture prefetched before its rule was set (or while another rule stood) is kept as the rule
+// standing when it becomes a texture says, not as it happened to be decoded: a start that decodes
+// while the window opens sets the rules after it, or for a frame the window did not get.
+TEST_F(TextureCacheTest, APicturePrefetchedUnderAnotherRuleIsKeptByTheRuleThatStands) {
+    std::vector<std::uint8_t> rows;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 2; ++x) rows.insert(rows.end(), {static_cast<std::uint8_t>(y * 30), 0, 0, 255});
+    folder.write("band.png", encodePng(rows.data(), 2, 8));
+    struct Case {
+        const char* name;
+        bool ruleBeforePrefetch;
+        TextureCache::PictureRule before;
+        TextureCache::PictureRule after;
+        bool isSync;  // addImages, or an asynchronous load
+    };
+    const Case cases[] = {
+        {"no rule at the prefetch, then a band", false, {}, {2, Texture2D::StorageFormat::RGB565}, true},
+        {"a band for another frame, then this frame's", true, {4, Texture2D::StorageFormat::RGB565},
+         {2, Texture2D::StorageFormat::RGB565}, true},
+        {"a band, then none (asynchronous load)", true, {2, Texture2D::StorageFormat::RGB565}, {}, false},
+        {"the same rule before and after", true, {2, Texture2D::StorageFormat::RGB565},
+         {2, Texture2D::StorageFormat::RGB565}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cache->setPictureRule("band.png", c.ruleBeforePrefetch ? c.before : TextureCache::PictureRule{});
+        cache->prefetch({"band.png"});
+        cache->setPictureRule("band.png", c.after);
+        Texture2D* band = nullptr;
+        if (c.isSync) {
+            ASSERT_EQ(cache->addImages({"band.png"}), 1u);
+            band = cache->getTextureForKey("band.png");
+        } else {
+            cache->addImageAsync("band.png", [&band](Texture2D* loaded) { band = loaded; });
+            finishLoads();
+        }
+        ASSERT_NE(band, nullptr);
+        const int rowsKept = c.after.centredRows > 0 ? c.after.centredRows : 8;
+        EXPECT_EQ(band->getPixelsHigh(), rowsKept);
+        EXPECT_EQ(band->getStorageFormat(), c.after.format);
+        EXPECT_EQ(band->isPacked(), c.after.format != Texture2D::StorageFormat::RGBA8888);
+        // The texture can be read again from its file as it is (it would not be if it held rows
+        // the rule does not keep).
+        band->pixelsUploaded();
+        EXPECT_TRUE(band->restorePixels());
+        EXPECT_EQ(cache->getDecodeCount(), 0u) << "nothing decoded is left waiting";
+        cache->removeTextureForKey("band.png");
+        AutoreleasePool::getInstance().drain();
+    }
+    cache->setPictureRule("band.png", {});
+}
+
 }  // namespace
 }  // namespace eng

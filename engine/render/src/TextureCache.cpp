@@ -59,12 +59,14 @@ TextureCache::PictureRule TextureCache::ruleFor(const std::string& key) const {
     return found != rules.end() ? found->second : PictureRule{};
 }
 
-Texture2D* TextureCache::adopt(const std::string& key, std::shared_ptr<Image> image) {
+Texture2D* TextureCache::adopt(const std::string& key, std::shared_ptr<Image> image, const PictureRule& decodedBy) {
     if (auto cached = textures.find(key); cached != textures.end()) return cached->second.get();
+    const PictureRule rule = ruleFor(key);
+    // Decoded before its rule was set (or changed): kept as the rule says, not as it came.
+    if (image && decodedBy != rule) image = readAndDecode(key, rule);
     Texture2D* texture = image ? Texture2D::createWithImage(std::move(*image)) : nullptr;
     if (!texture) return nullptr;
     texture->setSourceFile(key);
-    const PictureRule rule = ruleFor(key);
     texture->setSourceRows(rule.centredRows);
     texture->setStorageFormat(rule.format);
     textures[key] = texture;
@@ -78,8 +80,9 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     if (Texture2D* cached = getTextureForKey(path)) return cached;
     const std::string key = keyFor(path);
     std::shared_ptr<Image> image;
-    if (!takeDecoded(key, image)) image = readAndDecode(key, ruleFor(key));
-    Texture2D* texture = adopt(key, std::move(image));
+    PictureRule decodedBy = ruleFor(key);
+    if (!takeDecoded(key, image, decodedBy)) image = readAndDecode(key, decodedBy);
+    Texture2D* texture = adopt(key, std::move(image), decodedBy);
     if (!texture) reportUnreadable(path);
     return texture;
 }
@@ -93,6 +96,7 @@ std::size_t TextureCache::addImages(const std::vector<std::string>& paths) {
     for (std::size_t taken = 0; taken < keys.size(); ++taken) {
         std::size_t next = keys.size();
         std::shared_ptr<Image> image;
+        PictureRule decodedBy;
         {
             std::unique_lock lock(queueMutex);
             waitForDecodes(lock, [&] {
@@ -108,11 +112,12 @@ std::size_t TextureCache::addImages(const std::vector<std::string>& paths) {
             });
             if (auto found = decodes.find(keys[next]); found != decodes.end()) {
                 image = std::move(found->second->image);
+                decodedBy = found->second->rule;
                 if (!found->second->isAwaited) decodes.erase(found);
             }
         }
         isTaken[next] = true;
-        if (!adopt(keys[next], std::move(image))) reportUnreadable(paths[next]);
+        if (!adopt(keys[next], std::move(image), decodedBy)) reportUnreadable(paths[next]);
     }
     std::size_t cached = 0;
     for (const std::string& key : keys)
@@ -180,11 +185,12 @@ void TextureCache::startNextAsyncLoad() {
 
 void TextureCache::startDecode(const std::string& key) {
     auto decode = std::make_shared<Decode>();
+    decode->rule = ruleFor(key);
     {
         std::lock_guard lock(queueMutex);
         if (!decodes.try_emplace(key, decode).second) return;
     }
-    runOnWorker([this, key, decode, rule = ruleFor(key)] {
+    runOnWorker([this, key, decode, rule = decode->rule] {
         std::shared_ptr<Image> image = readAndDecode(key, rule);
         std::lock_guard lock(queueMutex);
         if (stopping) return;
@@ -195,13 +201,14 @@ void TextureCache::startDecode(const std::string& key) {
     });
 }
 
-bool TextureCache::takeDecoded(const std::string& key, std::shared_ptr<Image>& image) {
+bool TextureCache::takeDecoded(const std::string& key, std::shared_ptr<Image>& image, PictureRule& decodedBy) {
     std::unique_lock lock(queueMutex);
     auto found = decodes.find(key);
     if (found == decodes.end()) return false;
     const std::shared_ptr<Decode> decode = found->second;
     waitForDecodes(lock, [&] { return decode->isDone; });
     image = std::move(decode->image);
+    decodedBy = decode->rule;
     // An asynchronous load of it still finishes, and finds the texture cached.
     if (!decode->isAwaited) decodes.erase(key);
     return true;
@@ -262,14 +269,16 @@ void TextureCache::workerLoop() {
 
 void TextureCache::finishLoad(const std::string& key) {
     std::shared_ptr<Image> image;
+    PictureRule decodedBy = ruleFor(key);
     {
         std::lock_guard lock(queueMutex);
         if (auto found = decodes.find(key); found != decodes.end()) {
             image = std::move(found->second->image);
+            decodedBy = found->second->rule;
             decodes.erase(found);
         }
     }
-    RefPtr<Texture2D> texture(adopt(key, std::move(image)));
+    RefPtr<Texture2D> texture(adopt(key, std::move(image), decodedBy));
     if (!texture) reportUnreadable(key);
     // Uploaded and let go of: the next picture may be decoded.
     isAsyncLoadUnderWay = false;

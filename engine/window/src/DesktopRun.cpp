@@ -37,7 +37,7 @@ int runDesktop(const WindowConfig& config, RunReport* report) {
 
     Application* app = Application::getInstance();
     const GLContextAttributes attributes = app ? app->getGLContextAttributes() : GLContextAttributes{};
-    if (app) app->applicationWillOpenWindow();
+    if (app) app->applicationWillOpenWindow(Size(static_cast<float>(config.width), static_cast<float>(config.height)));
     std::string error;
     std::unique_ptr<DesktopWindow> window = DesktopWindow::open(config, attributes, &error);
     if (!window) {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "eng/Geometry.h"
+
 namespace eng {
 
 /// The frame-buffer the game asks its GL context for.
@@ -35,9 +37,10 @@ public:
     /// The application object made last and not yet destroyed, or null.
     static Application* getInstance();
 
-    /// Called once just before the platform opens its window (or the phone's surface): what
-    /// needs no drawing context may start here and run while the window opens.
-    virtual void applicationWillOpenWindow() {}
+    /// Called once just before the platform opens its window (or the phone's surface) of
+    /// `frameSize` pixels: what needs no drawing context may start here and run while the window
+    /// opens.
+    virtual void applicationWillOpenWindow(const Size& frameSize) { (void)frameSize; }
     /// Called once when the platform is ready; false aborts the launch.
     virtual bool applicationDidFinishLaunching() = 0;
     /// Called when the app goes to the background.

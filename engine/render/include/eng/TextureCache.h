@@ -45,8 +45,11 @@ public:
         int centredRows = 0;
         /// How the GPU holds the pixels.
         Texture2D::StorageFormat format = Texture2D::StorageFormat::RGBA8888;
+        bool operator==(const PictureRule& other) const { return centredRows == other.centredRows && format == other.format; }
+        bool operator!=(const PictureRule& other) const { return !(*this == other); }
     };
-    /// Keeps the picture of `path` by `rule` whenever it is loaded from now on.
+    /// Keeps the picture of `path` by `rule` whenever it is loaded from now on (a picture decoded
+    /// under another rule before, by a prefetch, is decoded again when it is made a texture).
     void setPictureRule(const std::string& path, const PictureRule& rule);
 
     /// The one cache, made on first use.
@@ -95,6 +98,8 @@ private:
     // A file being decoded on a worker, or decoded and not yet made into a texture.
     struct Decode {
         std::shared_ptr<Image> image;  // null once done: the file is missing or damaged
+        // What it is decoded by: the file's rule when the decode started.
+        PictureRule rule;
         bool isDone = false;
         // An asynchronous load waits for it: the worker hands the result to the main thread.
         bool isAwaited = false;
@@ -116,9 +121,10 @@ private:
     // Starts decoding `key` on a worker unless it is being decoded already (main thread).
     void startDecode(const std::string& key);
     // Waits for the decode of `key` and takes its picture; false when none was under way.
-    bool takeDecoded(const std::string& key, std::shared_ptr<Image>& image);
-    // Makes, caches and uploads the texture of a decoded file (main thread).
-    Texture2D* adopt(const std::string& key, std::shared_ptr<Image> image);
+    bool takeDecoded(const std::string& key, std::shared_ptr<Image>& image, PictureRule& decodedBy);
+    // Makes, caches and uploads the texture of a decoded file (main thread); a picture decoded by
+    // another rule than the file's now is decoded again first.
+    Texture2D* adopt(const std::string& key, std::shared_ptr<Image> image, const PictureRule& decodedBy);
     void finishLoad(const std::string& key);
 
     std::unordered_map<std::string, RefPtr<Texture2D>> textures;

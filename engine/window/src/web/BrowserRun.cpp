@@ -91,7 +91,8 @@ bool launch(BrowserRunState& run) {
         return false;
     }
     const GLContextAttributes attributes = app->getGLContextAttributes();
-    app->applicationWillOpenWindow();
+    app->applicationWillOpenWindow(
+        Size(static_cast<float>(run.config.window.width), static_cast<float>(run.config.window.height)));
     std::string error;
     run.window = DesktopWindow::open(run.config.window, attributes, &error);
     if (!run.window) {
