@@ -2,8 +2,8 @@
 # Builds the libraries of the browser build, once, from Debian's own source packages, with Debian's
 # Emscripten, into a prefix (PIP_WEB_DEPS, default build/web-deps):
 #
-#   zlib, libspng, libwebp, FreeType, HarfBuzz (with FreeType), pugixml, libzip (zlib's deflate
-#   only), libsodium, SDL2 and SDL2_mixer (WAVE and MP3 through the decoder SDL2_mixer carries,
+#   zlib with its minizip (the zip reader), libspng, libwebp, FreeType, HarfBuzz (with FreeType),
+#   pugixml, libsodium, SDL2 and SDL2_mixer (WAVE and MP3 through the decoder SDL2_mixer carries,
 #   which is what the game's sounds are).
 #
 # Emscripten's own ports download from the internet and are not used. The sources come from the
@@ -54,7 +54,7 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 # --- Sources -------------------------------------------------------------------------------------
 # Debian source package and the folder its sources unpack to (the upstream name, with a version).
-source_packages=(zlib libspng libwebp freetype harfbuzz pugixml libzip libsodium libsdl2 libsdl2-mixer)
+source_packages=(zlib libspng libwebp freetype harfbuzz pugixml libsodium libsdl2 libsdl2-mixer)
 
 apt_dir=$deps/apt
 fetch_sources() {
@@ -146,6 +146,35 @@ autotools_lib() { # <package> <configure options...>: configure, make and instal
 # zlib's own configure script: its CMake file names a Windows resource file that Debian's sources
 # leave out.
 autotools_lib zlib --static
+# minizip, the zip reader of the engine's resource archives, is zlib's own contrib/minizip (Debian
+# builds its libminizip from the same source package): its two reading files, compiled as they
+# are, without the decryption the game's archives never need.
+if ! built minizip; then
+  echo "Building minizip"
+  minizip_src=$src/zlib/contrib/minizip
+  rm -rf "${work:?}/minizip"
+  mkdir -p "$work/minizip" "$prefix/include/minizip" "$prefix/lib/pkgconfig"
+  for part in ioapi unzip; do
+    emcc $opt_flags -DNOUNCRYPT -DIOAPI_NO_64 -I"$prefix/include" -c "$minizip_src/$part.c" -o "$work/minizip/$part.o"
+  done
+  emar rcs "$prefix/lib/libminizip.a" "$work/minizip/ioapi.o" "$work/minizip/unzip.o"
+  cp "$minizip_src/ioapi.h" "$minizip_src/unzip.h" "$prefix/include/minizip/"
+  cat >"$prefix/lib/pkgconfig/minizip.pc" <<PC
+prefix=$prefix
+libdir=\${prefix}/lib
+includedir=\${prefix}/include/minizip
+
+Name: minizip
+Description: the zip reader of zlib's contrib/minizip
+Version: 1.1
+Libs: -L\${libdir} -lminizip
+Libs.private: -lz
+Requires.private: zlib
+Cflags: -I\${includedir}
+PC
+  cat "$src/zlib.version" >"$deps/stamps/minizip"
+  echo "Built minizip (from $(cat "$src/zlib.version"))"
+fi
 # libspng's CMake file only configures with its "shared" library on, which Emscripten builds as a
 # static one; its pkg-config file is named spng.pc in Debian's (meson) build, libspng.pc in this one.
 cmake_lib libspng -DSPNG_SHARED=ON -DSPNG_STATIC=OFF -DBUILD_EXAMPLES=OFF -DENABLE_OPT=OFF \
@@ -162,13 +191,6 @@ cmake_lib harfbuzz -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -D
   -DHB_BUILD_UTILS=OFF -DHB_BUILD_SUBSET=OFF -DHB_BUILD_TESTS=OFF \
   -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2"
 cmake_lib pugixml -DPUGIXML_BUILD_TESTS=OFF
-# CMake's type-size check misreads Emscripten's output (it reports 9 bytes for off_t and size_t):
-# the sizes of wasm32 are given.
-cmake_lib libzip -DHAVE_SIZEOF_OFF_T=TRUE -DSIZEOF_OFF_T=8 -DHAVE_SIZEOF_SIZE_T=TRUE -DSIZEOF_SIZE_T=4 \
-  -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_OPENSSL=OFF -DENABLE_GNUTLS=OFF \
-  -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF -DENABLE_WINDOWS_CRYPTO=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF \
-  -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF -DBUILD_OSSFUZZ=OFF \
-  -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
 cmake_lib libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 cmake_lib libsdl2-mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
   -DSDL2MIXER_WAVE=ON -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF \

@@ -188,7 +188,8 @@ TEST_F(HeadlessRunTest, FromTheAssetsArchiveAloneTheGamePlaysAsFromTheFolder) {
     else ::unsetenv("PIP_RESOURCES_DIR");
     EXPECT_EQ(cut.status, 2) << cut.err;
     EXPECT_EQ(cut.err, "the resource archive \"" + scratch / "package/cut.zip" +
-                           "\" is not a readable zip archive: Not a zip archive\n");
+                           "\" is not a readable zip archive: no table of contents can be read from it "
+                           "(damaged, cut short or not a zip file)\n");
     EXPECT_TRUE(cut.out.empty()) << cut.out;
 #else
     GTEST_SKIP() << "this build packs no assets archive";

@@ -1,7 +1,8 @@
 #include "eng/ArchiveSource.h"
 
-#include <zip.h>
+#include <unzip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -10,19 +11,80 @@
 
 namespace eng {
 
+// The archive file as the zip reader sees it: the descriptor opened and checked once, read at a
+// position of the reader's own (reads are taken one at a time under the source's lock).
+struct ArchiveStream {
+    int fd = -1;
+    std::uint64_t position = 0;
+    std::uint64_t size = 0;
+    bool hasFailed = false;
+    ~ArchiveStream() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
 namespace {
+
+voidpf ZCALLBACK openStream(voidpf opaque, const void*, int mode) {
+    // The reader only ever reads: anything else is refused rather than done to a package.
+    return (mode & ZLIB_FILEFUNC_MODE_READ) != 0 && (mode & ZLIB_FILEFUNC_MODE_CREATE) == 0 ? opaque : nullptr;
+}
+
+uLong ZCALLBACK readStream(voidpf, voidpf opaque, void* buffer, uLong size) {
+    auto* stream = static_cast<ArchiveStream*>(opaque);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(stream->fd, static_cast<char*>(buffer) + done, size - done,
+                                    static_cast<off_t>(stream->position + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) stream->hasFailed = true;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    stream->position += done;
+    return static_cast<uLong>(done);
+}
+
+uLong ZCALLBACK writeStream(voidpf, voidpf, const void*, uLong) { return 0; }
+
+ZPOS64_T ZCALLBACK tellStream(voidpf, voidpf opaque) { return static_cast<ArchiveStream*>(opaque)->position; }
+
+long ZCALLBACK seekStream(voidpf, voidpf opaque, ZPOS64_T offset, int origin) {
+    auto* stream = static_cast<ArchiveStream*>(opaque);
+    std::uint64_t base = 0;
+    switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
+    case ZLIB_FILEFUNC_SEEK_CUR: base = stream->position; break;
+    case ZLIB_FILEFUNC_SEEK_END: base = stream->size; break;
+    default: return -1;
+    }
+    // Reads past the end simply find nothing.
+    stream->position = base + offset;
+    return 0;
+}
+
+// The descriptor belongs to the source, which closes it when it goes.
+int ZCALLBACK closeStream(voidpf, voidpf) { return 0; }
+
+int ZCALLBACK streamError(voidpf, voidpf opaque) { return static_cast<ArchiveStream*>(opaque)->hasFailed ? 1 : 0; }
 
 std::string asFolder(std::string path) {
     if (!path.empty() && path.back() != '/') path += '/';
     return path;
 }
 
-std::string zipProblem(int code) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    std::string text = zip_error_strerror(&error);
-    zip_error_fini(&error);
-    return text;
+// What a failed call of the zip reader means, in words.
+std::string zipProblem(int code, const ArchiveStream& stream) {
+    if (stream.hasFailed) return std::string("the file cannot be read: ") + std::strerror(errno);
+    switch (code) {
+    case UNZ_CRCERROR: return "its checksum does not agree with its bytes";
+    case UNZ_BADZIPFILE: return "the entry is damaged (its header does not agree with the table of contents)";
+    case UNZ_ERRNO: return "the file cannot be read";
+    case UNZ_INTERNALERROR: return "the zip reader failed";
+    case UNZ_PARAMERROR: return "a bad request to the zip reader";
+    case UNZ_END_OF_LIST_OF_FILE: return "the entry is not in the archive";
+    default: return code < 0 ? "it is damaged (the inflater's error " + std::to_string(code) + ")" : "it is damaged";
+    }
 }
 
 }  // namespace
@@ -36,38 +98,53 @@ std::shared_ptr<ArchiveSource> ArchiveSource::open(const std::string& path, cons
         error = said + "cannot be opened: " + std::strerror(errno);
         return nullptr;
     }
+    std::shared_ptr<ArchiveSource> source(new ArchiveSource());
+    source->stream = std::make_unique<ArchiveStream>();
+    ArchiveStream& stream = *source->stream;
+    stream.fd = fd;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
         error = said + "is not a file";
         return nullptr;
     }
-    int code = 0;
-    // On success the archive owns the descriptor; on failure it is still ours.
-    zip* opened = zip_fdopen(fd, ZIP_CHECKCONS, &code);
+    stream.size = static_cast<std::uint64_t>(info.st_size);
+
+    zlib_filefunc64_def functions{};
+    functions.zopen64_file = openStream;
+    functions.zread_file = readStream;
+    functions.zwrite_file = writeStream;
+    functions.ztell64_file = tellStream;
+    functions.zseek64_file = seekStream;
+    functions.zclose_file = closeStream;
+    functions.zerror_file = streamError;
+    functions.opaque = &stream;
+    unzFile opened = unzOpen2_64(path.c_str(), &functions);
     if (!opened) {
-        ::close(fd);
-        error = said + "is not a readable zip archive: " + zipProblem(code);
+        error = said + "is not a readable zip archive: " +
+                (stream.size == 0     ? std::string("it is empty")
+                 : stream.hasFailed   ? zipProblem(UNZ_ERRNO, stream)
+                                      : std::string("no table of contents can be read from it (damaged, cut short or not a zip file)"));
         return nullptr;
     }
-    std::shared_ptr<ArchiveSource> source(new ArchiveSource());
     source->archive = opened;
     const std::string inside = asFolder(folder);
     source->root = path + "!/" + inside;
-    const zip_int64_t count = zip_get_num_entries(opened, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t entry;
-        zip_stat_init(&entry);
-        if (zip_stat_index(opened, static_cast<zip_uint64_t>(i), 0, &entry) != 0 || !(entry.valid & ZIP_STAT_NAME) ||
-            !(entry.valid & ZIP_STAT_SIZE))
+    std::vector<char> name;
+    for (int status = unzGoToFirstFile(opened); status == UNZ_OK; status = unzGoToNextFile(opened)) {
+        unz_file_info64 entry{};
+        if (unzGetCurrentFileInfo64(opened, &entry, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) continue;
+        name.assign(entry.size_filename + 1, '\0');
+        unz64_file_pos position{};
+        if (unzGetCurrentFileInfo64(opened, &entry, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr, 0) != UNZ_OK ||
+            unzGetFilePos64(opened, &position) != UNZ_OK)
             continue;
-        std::string name = entry.name;
-        if (name.compare(0, inside.size(), inside) != 0) continue;
-        name.erase(0, inside.size());
-        if (name.empty() || name.back() == '/') continue;  // a folder's own entry
-        source->files[name] = Entry{static_cast<std::uint64_t>(i), entry.size};
-        for (std::size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1))
-            source->folders.insert(name.substr(0, slash + 1));
+        std::string relative(name.data(), entry.size_filename);
+        if (relative.compare(0, inside.size(), inside) != 0) continue;
+        relative.erase(0, inside.size());
+        if (relative.empty() || relative.back() == '/') continue;  // a folder's own entry
+        source->files[relative] = Entry{position.pos_in_zip_directory, position.num_of_file, entry.uncompressed_size};
+        for (std::size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1))
+            source->folders.insert(relative.substr(0, slash + 1));
     }
     if (source->files.empty()) {
         error = said + "holds no files under \"" + inside + "\"";
@@ -77,7 +154,7 @@ std::shared_ptr<ArchiveSource> ArchiveSource::open(const std::string& path, cons
 }
 
 ArchiveSource::~ArchiveSource() {
-    if (archive) zip_discard(archive);
+    if (archive) unzClose(archive);
 }
 
 bool ArchiveSource::hasFolder(const std::string& name) const {
@@ -99,27 +176,47 @@ ArchiveSource::Read ArchiveSource::readInto(const std::string& name, std::size_t
     if (found == files.end()) return Read::MISSING;
     if (found->second.size > limit) return Read::TOO_LARGE;
     std::lock_guard lock(mutex);
-    zip_file_t* file = zip_fopen_index(archive, found->second.index, 0);
-    if (!file) {
-        problem = zip_strerror(archive);
+    stream->hasFailed = false;
+    const unz64_file_pos position{found->second.directoryOffset, found->second.number};
+    int status = unzGoToFilePos64(archive, &position);
+    if (status == UNZ_OK) status = unzOpenCurrentFile(archive);
+    if (status != UNZ_OK) {
+        problem = zipProblem(status, *stream);
         return Read::FAILED;
     }
     out.resize(static_cast<std::size_t>(found->second.size));
-    // The checksum is checked once the last byte is read, so a whole read sees a damaged entry.
-    const zip_int64_t got = zip_fread(file, out.data(), out.size());
-    bool isWhole = got >= 0 && static_cast<std::uint64_t>(got) == out.size();
-    if (got < 0) problem = zip_file_strerror(file);
-    else if (!isWhole) problem = "the entry is shorter than the archive says";
+    std::size_t done = 0;
+    bool isWhole = true;
+    while (done < out.size()) {
+        const std::size_t step = std::min<std::size_t>(out.size() - done, 1u << 30);
+        const int got = unzReadCurrentFile(archive, reinterpret_cast<char*>(out.data()) + done, static_cast<unsigned>(step));
+        if (got < 0) {
+            problem = zipProblem(got, *stream);
+            isWhole = false;
+            break;
+        }
+        if (got == 0) {
+            problem = "the entry is shorter than the archive says";
+            isWhole = false;
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
     if (isWhole) {
-        // One byte more: the end, where a stored entry's checksum is checked.
+        // One byte more: an entry longer than its record says is damaged as well.
         char extra = 0;
-        const zip_int64_t more = zip_fread(file, &extra, 1);
+        const int more = unzReadCurrentFile(archive, &extra, 1);
         if (more != 0) {
             isWhole = false;
-            problem = more < 0 ? zip_file_strerror(file) : "the entry is longer than the archive says";
+            problem = more < 0 ? zipProblem(more, *stream) : "the entry is longer than the archive says";
         }
     }
-    zip_fclose(file);
+    // The checksum is checked here, once every byte has been read.
+    const int closed = unzCloseCurrentFile(archive);
+    if (isWhole && closed != UNZ_OK) {
+        isWhole = false;
+        problem = zipProblem(closed, *stream);
+    }
     if (!isWhole) {
         out.clear();
         return Read::FAILED;

@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
-struct zip;
 
 namespace eng {
+
+struct ArchiveStream;
 
 /// The folder of an Android package that holds the game's resources.
 inline constexpr const char* kPackageAssetsFolder = "assets/";
@@ -55,11 +56,14 @@ private:
     Read readInto(const std::string& name, std::size_t limit, Buffer& out, std::string& problem) const;
 
     struct Entry {
-        std::uint64_t index;
+        // Where its record stands in the archive's table of contents.
+        std::uint64_t directoryOffset;
+        std::uint64_t number;
         std::uint64_t size;
     };
     mutable std::mutex mutex;  // the archive's handle reads one entry at a time
-    zip* archive = nullptr;
+    void* archive = nullptr;  // the zip reader's handle
+    std::unique_ptr<ArchiveStream> stream;  // the archive file the reader works on
     std::string root;
     std::map<std::string, Entry> files;
     std::set<std::string> folders;  // each ending with '/'
