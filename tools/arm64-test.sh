@@ -42,7 +42,9 @@ if [[ ! -e /proc/sys/fs/binfmt_misc/qemu-aarch64 ]]; then
               HeadlessRunTest.FromTheAssetsArchiveAloneTheGamePlaysAsFromTheFolder \
               HeadlessHost.AScriptedRunSeesTheBannerAndAFinishedRewardedVideo \
               ReplayRun.ABotGameOnTheInstantRulesPlaysOnTheBoardToTheSameEnd ReplayRun.ADamagedReplayIsRefusedWithItsLine \
-              ReplayRun.AReplayThatTheBoardCannotFollowFailsNamingTheMove; do
+              ReplayRun.AReplayThatTheBoardCannotFollowFailsNamingTheMove \
+              ReplayRun.SomethingThatIsNoReplayFileIsRefusedAtOnce \
+              SavedBoardTest.KilledAtAnyMomentOfAChainTheFileHoldsTheBoardBeforeOrItsDecidedEnd; do
     left_out[$name]="starts a second arm64 process, which needs qemu-user registered with binfmt_misc (not on this machine)"
   done
 fi
