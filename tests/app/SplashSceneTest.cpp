@@ -245,4 +245,32 @@ TEST_F(SplashTest, TheWoodIsCutForTheFrameAlreadyBeforeTheWindowOpens) {
     SplashScene::setPictureRules();
 }
 
+// The start straight onto the board: while the window opens, the four pictures decode by the rules
+// of the frame asked for, and once the director has that frame none of them is decoded again.
+TEST_F(SplashTest, AStartOntoTheBoardDecodesItsPicturesOnceWhileTheWindowOpens) {
+    eng::Director* director = eng::Director::getInstance();
+    const eng::Size frameBefore = director->getFrameSize();
+    eng::TextureCache* textures = eng::TextureCache::getInstance();
+    {
+        GameApplication application;
+        application.setFirstSceneFactory([] { return eng::Scene::create(); });
+        const std::size_t redecodesBefore = textures->getRedecodeCount();
+        application.applicationWillOpenWindow(eng::Size(1080, 1728));
+        EXPECT_EQ(textures->getDecodeCount(), static_cast<std::size_t>(SplashScene::kTextureCount));
+
+        director->setFrameSize(eng::Size(1080, 1728));
+        director->setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::FIXED_WIDTH);
+        SplashScene::loadWithoutSplash();
+        EXPECT_EQ(textures->getRedecodeCount(), redecodesBefore);
+        EXPECT_EQ(textures->getDecodeCount(), 0u);
+        eng::Texture2D* wood = textures->getTextureForKey("wood.webp");
+        ASSERT_NE(wood, nullptr);
+        EXPECT_EQ(wood->getPixelsHigh(), 1730);
+        EXPECT_EQ(wood->getStorageFormat(), eng::Texture2D::StorageFormat::RGB565);
+    }
+    director->setFrameSize(frameBefore);
+    director->setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::FIXED_WIDTH);
+    SplashScene::setPictureRules();
+}
+
 }  // namespace

@@ -237,6 +237,7 @@ TEST_F(TextureCacheTest, APicturePrefetchedUnderAnotherRuleIsKeptByTheRuleThatSt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const std::size_t redecodesBefore = cache->getRedecodeCount();
         cache->setPictureRule("band.png", c.ruleBeforePrefetch ? c.before : TextureCache::PictureRule{});
         cache->prefetch({"band.png"});
         cache->setPictureRule("band.png", c.after);
@@ -258,6 +259,8 @@ TEST_F(TextureCacheTest, APicturePrefetchedUnderAnotherRuleIsKeptByTheRuleThatSt
         band->pixelsUploaded();
         EXPECT_TRUE(band->restorePixels());
         EXPECT_EQ(cache->getDecodeCount(), 0u) << "nothing decoded is left waiting";
+        const bool ruleChanged = (c.ruleBeforePrefetch ? c.before : TextureCache::PictureRule{}) != c.after;
+        EXPECT_EQ(cache->getRedecodeCount() - redecodesBefore, ruleChanged ? 1u : 0u);
         cache->removeTextureForKey("band.png");
         AutoreleasePool::getInstance().drain();
     }

@@ -63,7 +63,10 @@ Texture2D* TextureCache::adopt(const std::string& key, std::shared_ptr<Image> im
     if (auto cached = textures.find(key); cached != textures.end()) return cached->second.get();
     const PictureRule rule = ruleFor(key);
     // Decoded before its rule was set (or changed): kept as the rule says, not as it came.
-    if (image && decodedBy != rule) image = readAndDecode(key, rule);
+    if (image && decodedBy != rule) {
+        image = readAndDecode(key, rule);
+        redecodeCount++;
+    }
     Texture2D* texture = image ? Texture2D::createWithImage(std::move(*image)) : nullptr;
     if (!texture) return nullptr;
     texture->setSourceFile(key);

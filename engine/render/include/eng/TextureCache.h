@@ -93,6 +93,9 @@ public:
     /// Number of files being decoded, or decoded and not yet made into textures: the decoded
     /// pictures held in memory besides the textures.
     std::size_t getDecodeCount();
+    /// How many pictures were decoded a second time because their rule changed after a prefetch
+    /// had decoded them (work, and memory, a start that sets its rules in time never spends).
+    std::size_t getRedecodeCount() const { return redecodeCount; }
 
 private:
     // A file being decoded on a worker, or decoded and not yet made into a texture.
@@ -134,6 +137,7 @@ private:
     std::deque<std::string> asyncQueue;
     bool isAsyncLoadUnderWay = false;
     std::unordered_map<std::string, PictureRule> rules;
+    std::size_t redecodeCount = 0;
 
     // Shared with the worker threads.
     std::mutex queueMutex;
