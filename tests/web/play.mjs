@@ -1,7 +1,8 @@
 // The game's page played end to end in a real headless Chromium, as a first-time player would:
 // the loading screen, the tutorial's four steps dragged on the canvas with the mouse, the home
 // screen, the store's rewarded video (the host simulator's), the endless board, dice placed until
-// a merge happens, then a reload that must find the same board, and Escape back home. The game's state is read through the page's exported function; a screenshot of
+// a merge happens, then a reload that must find the same board, and Escape back home, where the
+// screen comes to rest at a slower pace than the board's. The game's state is read through the page's exported function; a screenshot of
 // every step goes to the output folder. Any console error, page error or WebGL error fails it.
 //
 //   node tests/web/play.mjs URL OUTPUT_FOLDER PROFILE
@@ -95,6 +96,13 @@ function button(state, tag) {
 
 const dice = (state) => state.cells.filter((c) => c.level > 0).length;
 const layout = (state) => state.cells.map((c) => `${c.type}:${c.level}`).join(' ');
+// Frames the game drew a second over `ms` of the wall clock.
+async function frameRate(ms) {
+  const before = await gameState(page), start = Date.now();
+  await sleep(page, ms);
+  const after = await gameState(page);
+  return (after.frames - before.frames) / ((Date.now() - start) / 1000);
+}
 
 try {
   console.log(`Loading ${url}`);
@@ -204,12 +212,18 @@ try {
   state = await gameState(page);
   await screenshot('board-after-reload');
   check(layout(state) === saved, `the board after the reload differs:\n  saved  ${saved}\n  loaded ${layout(state)}`);
+  const boardRate = await frameRate(1500);
 
   // Escape is the back key: the board goes back to the home screen, as Back does on the phone.
   await page.keyboard.press('Escape');
   await waitForState(page, 'the home screen after Escape', (s) => s.scene === 'home', 15);
   await sleep(page, 1500);
   await screenshot('home-after-escape');
+  // Untouched for more than 3 s, the home screen rests: drawn at half the board's pace.
+  await sleep(page, 2500);
+  const restingRate = await frameRate(2000);
+  console.log(`  frames a second: the board ${boardRate.toFixed(1)}, the home screen at rest ${restingRate.toFixed(1)}`);
+  check(restingRate < 0.75 * boardRate, `the home screen at rest draws ${restingRate.toFixed(1)} frames a second, the board ${boardRate.toFixed(1)}`);
 
   check(problems.length === 0, `the page reported problems:\n  ${problems.join('\n  ')}`);
   writeFileSync(join(out, 'steps.txt'), steps.join('\n') + '\n');

@@ -68,6 +68,10 @@ namespace {
 
 // As on the desktop: the longest frame the game is told about.
 constexpr double kMaxFrameSeconds = 0.1;
+// A screen at rest (see Director::isResting) is drawn at its slower pace: the browser asks for a
+// frame at every refresh of the display, and those in between are let pass, the canvas keeping the
+// last one. Half a refresh of slack, so that 30 a second on a 60 Hz display takes every other one.
+constexpr double kPaceSlackSeconds = 0.008;
 
 struct BrowserRunState {
     BrowserConfig config;
@@ -126,6 +130,8 @@ void runFrame(void*) {
     Director* director = Director::getInstance();
     run.window->pollEvents();
     const double now = emscripten_get_now();
+    // After the events, so that a touch ends the rest at once.
+    if (director->isResting() && (now - run.lastFrameMs) / 1000.0 + kPaceSlackSeconds < director->getPacingInterval()) return;
     const double dt = std::clamp((now - run.lastFrameMs) / 1000.0, 0.0, kMaxFrameSeconds);
     run.lastFrameMs = now;
     const bool drawsFrame = director->isAnimating();
