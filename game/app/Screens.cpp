@@ -21,6 +21,8 @@ void goToHomeScreen() {
 
 eng::Scene* createEndlessBoard() { return GameScene::createScene(); }
 
+void preloadBoardPictures() { GameScene::preloadPictures(); }
+
 eng::Scene* createChallengeList() { return QuestListScene::createScene(); }
 
 eng::Scene* createCredits() { return CreditScene::createScene(); }

@@ -18,6 +18,9 @@ eng::Scene* createHomeScreen();
 void goToHomeScreen();
 /// A new endless board; null when its set-up fails.
 eng::Scene* createEndlessBoard();
+/// Starts loading the pictures a board will need that are not loaded (see GameScene::preloadPictures),
+/// for a screen that starts leaving for a board.
+void preloadBoardPictures();
 /// A new challenge list; null when its set-up fails.
 eng::Scene* createChallengeList();
 /// A new credits screen; null when its set-up fails.

@@ -8,6 +8,7 @@
 #include "board/StepAnimation.h"
 #include "core/GameConstants.h"
 #include "core/RGame.h"
+#include "eng/TextureCache.h"
 #include "core/StoredKeys.h"
 #include "eng/Actions.h"
 #include "eng/Director.h"
@@ -65,6 +66,12 @@ constexpr const char* kTutorialDotsKey = "TshowDotsAnimation";
 const char* const kBoardLoadSound = "sounds/board_load.mp3";
 
 }  // namespace
+
+void GameScene::preloadPictures() {
+    if (RGame::getInstance()->getThemeId() != GAME_THEME_WOOD) return;
+    eng::TextureCache* textures = eng::TextureCache::getInstance();
+    if (!textures->getTextureForKey(kWoodGridImage)) textures->addImageAsync(kWoodGridImage, nullptr);
+}
 
 GameScene* GameScene::createScene() { return eng::createAutoreleased<GameScene>(); }
 

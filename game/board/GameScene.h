@@ -47,6 +47,12 @@ class GameScene : public RScene {
 public:
     /// Builds the board scene and starts a game on it; null when the set-up fails.
     static GameScene* createScene();
+    /// Starts loading in the background the pictures a board built in the current theme draws
+    /// and no texture holds (the wood theme's grid, which the home screen lets go of), so that the
+    /// board does not decode them on the main thread while it is built. For a screen that starts
+    /// leaving for a board (endless or challenge); a board built before the load ends waits for
+    /// that same decode rather than starting another.
+    static void preloadPictures();
     GameScene();
     ~GameScene() override;
     /// The set-up: layout, grid, tray, then the start of a game.

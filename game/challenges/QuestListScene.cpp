@@ -400,6 +400,8 @@ void QuestListScene::dialogCloseEvent(RDialog::D_EventType event) {
 void QuestListScene::exitAnimation(int destination, int idx) {
     if (isLeaving) return;
     isLeaving = true;
+    // Decoded while the list fades out, not on the main thread as the board is built.
+    if (destination == DESTINATION_CHALLENGE) screens::preloadBoardPictures();
     const eng::Vec2 rise(0, visibleSize.height - headerCenterY);
     for (eng::Node* node : topParts())
         node->runAction(eng::Spawn::create(eng::FadeTo::create(kMotion.slideSeconds, 0),

@@ -549,6 +549,8 @@ void HomeScene::leaveAfterExit(const char* key, eng::Scene* (*destination)()) {
 }
 
 void HomeScene::goToGameScreen() {
+    // Decoded while the screen slides out, not on the main thread as the board is built.
+    screens::preloadBoardPictures();
     leaveAfterExit(kGoToGameKey, &screens::createEndlessBoard);
 }
 

@@ -13,6 +13,7 @@
 #include "challenges/QuestListScene.h"
 #include "core/StoredKeys.h"
 #include "eng/Director.h"
+#include "eng/TextureCache.h"
 #include "ui/HomeScene.h"
 #include "ui/CreditScene.h"
 #include "ui/MenuDialog.h"
@@ -139,6 +140,24 @@ TEST_F(QuestListTest, APlayButtonOpensItsChallengeAfterTheExitAnimation) {
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->getChallengeIdx(), 3);
     EXPECT_EQ(board->getRewardCoins(), 30);
+}
+
+// The wood theme's challenge board draws the grid picture, which the home screen let go of: a
+// Play starts decoding it while the list fades out, and the board draws that texture.
+TEST_F(QuestListTest, APlayButtonLoadsTheGridWhileTheListFadesOut) {
+    writeListCatalogue(4);
+    game()->setThemeId(GAME_THEME_WOOD);
+    openList();
+    eng::TextureCache* textures = eng::TextureCache::getInstance();
+    textures->removeTextureForKey("grid.webp");
+    ASSERT_EQ(textures->getPendingLoadCount(), 0u);
+    tapRow(3);
+    EXPECT_EQ(textures->getPendingLoadCount(), 1u);
+    stage->advance(kLeaveSeconds);
+    ASSERT_NE(dynamic_cast<ChallengeGameScene*>(running()), nullptr);
+    EXPECT_NE(textures->getTextureForKey("grid.webp"), nullptr);
+    eng::Director::getInstance()->finishBackgroundWork();
+    EXPECT_EQ(textures->getPendingLoadCount(), 0u);
 }
 
 TEST_F(QuestListTest, TheEmptyListSaysWhetherMoreChallengesCome) {

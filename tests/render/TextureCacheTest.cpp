@@ -2,11 +2,19 @@
 // that finish only on the main thread's drain.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "RenderFixture.h"
 #include "eng/BackgroundWriter.h"
+#include "eng/ChildProcess.h"
 #include "eng/Director.h"
+#include "eng/FileUtils.h"
 #include "eng/MainThread.h"
 #include "eng/TextureCache.h"
 
@@ -265,6 +273,43 @@ TEST_F(TextureCacheTest, APicturePrefetchedUnderAnotherRuleIsKeptByTheRuleThatSt
         AutoreleasePool::getInstance().drain();
     }
     cache->setPictureRule("band.png", {});
+}
+
+
+constexpr const char* kEndingChildFolder = "PIP_TEXTURE_ENDING_CHILD";
+
+// A process may end while a picture still decodes on the loader's worker (a player quitting just
+// after Play started a load): it ends cleanly, the decode not running on into the files and
+// decoders the end has taken down. The child makes the cache before anything else, as a game
+// whose first use of the engine is a load does.
+TEST(TextureCacheEnding, AProcessEndingWhileAPictureDecodesEndsCleanly) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("pip-ending-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::vector<std::uint8_t> big = testing::solidPng(2400, 2400, Color4B(200, 120, 40, 255));
+    std::ofstream(folder / "big.png", std::ios::binary).write(reinterpret_cast<const char*>(big.data()),
+                                                               static_cast<std::streamsize>(big.size()));
+    for (int round = 0; round < 3; ++round) {
+        const int status = eng::testing::waitForChild(eng::testing::startThisTest(
+            "TextureCacheEndingChild.StartsADecodeAndEnds", {std::string(kEndingChildFolder) + "=" + folder.string()}));
+        EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "round " << round << ": " << (WIFSIGNALED(status) ? "killed by a signal" : "a failing exit");
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+// Runs only as the child of AProcessEndingWhileAPictureDecodesEndsCleanly.
+TEST(TextureCacheEndingChild, StartsADecodeAndEnds) {
+    const char* folder = std::getenv(kEndingChildFolder);
+    if (!folder) GTEST_SKIP() << "runs only as the child process of TextureCacheEnding";
+    TextureCache* cache = TextureCache::getInstance();
+    FileUtils::getInstance().addSearchPath(folder, true);
+    // Packed in strips, as the grid is: the decode goes back to its decoder strip after strip.
+    cache->setPictureRule("big.png", {0, Texture2D::StorageFormat::RGB565});
+    cache->addImageAsync("big.png", nullptr);
+    std::this_thread::sleep_for(20ms);
+    std::exit(0);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "eng/Director.h"
 #include "eng/Label.h"
 #include "eng/ProgressTimer.h"
+#include "eng/Sprite.h"
+#include "eng/TextureCache.h"
 #include "ui/MenuDialog.h"
 #include "ui/PopUpMessage.h"
 #include "ui/CreditScene.h"
@@ -586,6 +588,41 @@ TEST_F(HomeSceneTest, OtherButtonsGrowWhilePressedAndActOnlyOnRelease) {
     stage->advance(0.1 + kAt);
     EXPECT_FLOAT_EQ(store->getScale(), 1);
     EXPECT_TRUE(openDialogs().empty()) << "a cancelled press does nothing";
+}
+
+// In the wood theme the board draws the grid picture, which the home screen lets go of: Play
+// starts decoding it in the background while the screen slides out, so that the board is not
+// built around a decode on the main thread; the board then draws that one texture.
+TEST_F(HomeSceneTest, PlayLoadsTheGridTheBoardDrawsWhileTheScreenSlidesOut) {
+    eng::TextureCache* textures = eng::TextureCache::getInstance();
+    for (const GAME_THEME theme : {GAME_THEME_WOOD, GAME_THEME_DARK}) {
+        SCOPED_TRACE(hometest::themeName(theme));
+        const bool drawsGrid = theme == GAME_THEME_WOOD;
+        storeTheme(theme);
+        openHome();
+        stage->advance(1);
+        textures->removeTextureForKey("grid.webp");
+        ASSERT_EQ(textures->getPendingLoadCount(), 0u);
+        tapOn(node("playButton"));
+        EXPECT_EQ(textures->getPendingLoadCount(), drawsGrid ? 1u : 0u) << "a load started at the press";
+        stage->advance(0.5 + kAt);
+        auto* board = dynamic_cast<GameScene*>(eng::Director::getInstance()->getRunningScene());
+        ASSERT_NE(board, nullptr);
+        eng::Texture2D* grid = textures->getTextureForKey("grid.webp");
+        EXPECT_EQ(grid != nullptr, drawsGrid);
+        if (grid) {
+            std::function<bool(eng::Node*)> drawsIt = [&](eng::Node* n) {
+                auto* sprite = dynamic_cast<eng::Sprite*>(n);
+                if (sprite && sprite->getTexture() == grid) return true;
+                for (eng::Node* child : n->getChildren())
+                    if (drawsIt(child)) return true;
+                return false;
+            };
+            EXPECT_TRUE(drawsIt(board)) << "the board draws the texture that was loaded";
+        }
+        eng::Director::getInstance()->finishBackgroundWork();
+        EXPECT_EQ(textures->getPendingLoadCount(), 0u);
+    }
 }
 
 TEST_F(HomeSceneTest, LeavingFadesEverythingAwayAndIgnoresFurtherTouches) {

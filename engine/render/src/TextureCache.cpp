@@ -30,7 +30,12 @@ unsigned workerCount() {
 }  // namespace
 
 TextureCache* TextureCache::getInstance() {
+    // What the workers' decodes use is made before the cache, so that it is taken down after it:
+    // a process that ends while a picture still decodes (a player quitting right after Play) has
+    // the cache's destructor wait for that decode while the files and decoders are still there.
+    static const bool isReady = (FileUtils::getInstance(), ImageDecoder::png(), ImageDecoder::webp(), true);
     static TextureCache cache;
+    (void)isReady;
     return &cache;
 }
 
