@@ -44,7 +44,8 @@ if [[ ! -e /proc/sys/fs/binfmt_misc/qemu-aarch64 ]]; then
               ReplayRun.ABotGameOnTheInstantRulesPlaysOnTheBoardToTheSameEnd ReplayRun.ADamagedReplayIsRefusedWithItsLine \
               ReplayRun.AReplayThatTheBoardCannotFollowFailsNamingTheMove \
               ReplayRun.SomethingThatIsNoReplayFileIsRefusedAtOnce \
-              SavedBoardTest.KilledAtAnyMomentOfAChainTheFileHoldsTheBoardBeforeOrItsDecidedEnd; do
+              SavedBoardTest.KilledAtAnyMomentOfAChainTheFileHoldsTheBoardBeforeOrItsDecidedEnd \
+              TextureCacheEnding.AProcessEndingWhileAPictureDecodesEndsCleanly; do
     left_out[$name]="starts a second arm64 process, which needs qemu-user registered with binfmt_misc (not on this machine)"
   done
 fi
