@@ -158,4 +158,30 @@ TEST(InterruptedWrite, AFolderIsClearedOfEveryFilesLeftovers) {
     EXPECT_EQ(readRaw(scratch / "notes.tmp"), "keep");
 }
 
+// Which file a name in the folder is a leftover temporary of, as the sweeps at start read it.
+TEST(InterruptedWrite, ATemporarysNameGivesItsTargetAndWriter) {
+    struct Case {
+        const char* name;
+        const char* target;  // "" when the name is no temporary's
+        long pid;
+    };
+    const Case cases[] = {
+        {"score.plist.tmp-4242-7", "score.plist", 4242},
+        {"UserDefault.xml.tmp-1-0", "UserDefault.xml", 1},
+        {"odd.tmp-name.tmp-77-3", "odd.tmp-name", 77},  // the last marker counts
+        {"score.plist", "", 0},
+        {".tmp-12-1", "", 0},                          // no target before the marker
+        {"score.plist.tmp-", "", 0},
+        {"score.plist.tmp-12", "", 0},                 // no write number
+        {"score.plist.tmp-12-", "", 0},
+        {"score.plist.tmp-x1-2", "", 0},
+        {"score.plist.tmp-12345678901-2", "", 0},      // more digits than a process number has
+    };
+    for (const Case& c : cases) {
+        long pid = 0;
+        EXPECT_EQ(eng::targetOfTemporaryName(c.name, pid), c.target) << c.name;
+        if (*c.target) EXPECT_EQ(pid, c.pid) << c.name;
+    }
+}
+
 }  // namespace

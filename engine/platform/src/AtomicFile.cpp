@@ -117,6 +117,14 @@ bool isTemporaryNameOf(const std::string& name, const std::string& target, long&
     return true;
 }
 
+std::string targetOfTemporaryName(const std::string& name, long& pid) {
+    // The last marker: a target's own name may hold the marker too.
+    const std::size_t marker = name.rfind(kTempMarker);
+    if (marker == std::string::npos || marker == 0) return {};
+    std::string target = name.substr(0, marker);
+    return isTemporaryNameOf(name, target, pid) ? target : std::string();
+}
+
 void setAtomicWriteHook(AtomicWriteHook hook) { writeHook.store(hook); }
 
 }  // namespace eng

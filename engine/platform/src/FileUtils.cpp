@@ -391,11 +391,9 @@ std::size_t removeStaleIn(const std::string& folder, TargetTest isTarget) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
         const std::string name = entry.path().filename().string();
-        const std::size_t marker = name.rfind(".tmp-");
-        if (marker == std::string::npos || marker == 0) continue;
-        const std::string target = name.substr(0, marker);
         long pid = 0;
-        if (!isTarget(target) || !isTemporaryNameOf(name, target, pid) || !isWriterGone(pid)) continue;
+        const std::string target = targetOfTemporaryName(name, pid);
+        if (target.empty() || !isTarget(target) || !isWriterGone(pid)) continue;
         if (entry.is_regular_file(error) && ::unlink(entry.path().c_str()) == 0) ++removed;
     }
     return removed;

@@ -32,6 +32,9 @@ bool writeFileAtomically(const std::string& path, std::string_view content);
 /// Whether `name` (a bare file name) is the temporary file of a write of `target` (a bare file
 /// name too): "<target>.tmp-<pid>-<n>". Gives the writer's process number in `pid`.
 bool isTemporaryNameOf(const std::string& name, const std::string& target, long& pid);
+/// The target whose temporary file `name` (a bare file name) is, with the writer's process number
+/// in `pid`; empty when `name` is not a temporary's name.
+std::string targetOfTemporaryName(const std::string& name, long& pid);
 
 /// Installs the step hook (null removes it). Tests only.
 void setAtomicWriteHook(AtomicWriteHook hook);
