@@ -46,11 +46,15 @@ xargs -P "${JOBS:-4}" -L 1 sh -c "timeout 300 $run"' "$0" --theme "$1" --size "$
 # The sheets are made from small copies: hundreds of whole pictures exceed ImageMagick's cache.
 for theme in $themes; do
   set --
+  seen=" "
   mkdir -p "$out/thumbs/$theme"
   for scene in $scenes; do
     for type in $types; do
       for picture in "$out/$theme/type$type-$scene"-*.png; do
         [ -f "$picture" ] || continue
+        # A scene's name can begin another's ("home" and "home-store"): each picture goes on once.
+        case "$seen" in *" $picture "*) continue ;; esac
+        seen="$seen$picture "
         thumb=$out/thumbs/$theme/$(basename "$picture")
         convert "$picture" -thumbnail '180x300>' "$thumb"
         set -- "$@" "$thumb"
