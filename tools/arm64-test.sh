@@ -19,6 +19,13 @@ echo "== arm64 build (build/arm64)"
 cmake --preset arm64 -U PIP_ENGINE_MODULES -U PIP_TEST_DIRS >/dev/null
 cmake --build --preset arm64 -j "$jobs"
 built=$SECONDS
+# The game's library as the phone loads it: the VM calls JNI_OnLoad as it loads it, SDL's glue
+# calls SDL_main.
+missing_entries=""
+exported=$(aarch64-linux-gnu-nm -D --defined-only build/arm64/android/libmain.so)
+for entry in JNI_OnLoad SDL_main; do
+  grep -q " T $entry\$" <<<"$exported" || missing_entries+=" $entry"
+done
 
 # Left out, with the reason printed: tests that do not run an arm64 program under the emulator
 # (they need a display, or run on this machine), and tests that qemu-user itself cannot serve.
@@ -93,10 +100,15 @@ if [[ $determinism_status -eq 0 ]]; then
 else
   echo "determinism: the native and the arm64 game DISAGREE (see above; runs kept in build/arm64/determinism)"
 fi
+if [[ -z "$missing_entries" ]]; then
+  echo "library: build/arm64/android/libmain.so exports JNI_OnLoad and SDL_main"
+else
+  echo "library: build/arm64/android/libmain.so lacks$missing_entries"
+fi
 if [[ -z "$resource_differences" ]]; then
   echo "resources: the native and the arm64 build made the same files (sounds left out) and music waves"
 else
   echo "resources: the native and the arm64 build differ:"
   echo "$resource_differences" | sed 's/^/  /'
 fi
-[[ $test_status -eq 0 && $determinism_status -eq 0 ]]
+[[ $test_status -eq 0 && $determinism_status -eq 0 && -z "$missing_entries" ]]
