@@ -49,12 +49,8 @@ public:
 
     /// The splash colour.
     static constexpr std::uint8_t kRed = 95, kGreen = 129, kBlue = 51;
-    /// The pictures loaded in the background, in the order they are requested. They are loaded
-    /// one after another, so the memory at its highest is what the textures already uploaded
-    /// take plus what the picture being loaded needs on the way: the grid, whose decoding holds
-    /// about 9 MB on the way to its 2 MB texture (the WebP decoder's own buffers), goes first,
-    /// while nothing else is held yet.
-    static constexpr const char* kTextures[] = {"grid.webp", "game-assets-1.png", "scale-assets-1.png", "wood.webp"};
+    /// The pictures loaded in the background, in the order they are requested.
+    static constexpr const char* kTextures[] = {"game-assets-1.png", "scale-assets-1.png", "wood.webp", "grid.webp"};
     static constexpr int kTextureCount = 4;
     /// The sounds preloaded, in order.
     static constexpr const char* kSounds[] = {
