@@ -26,6 +26,15 @@ std::vector<std::uint8_t> webpFile(const std::vector<std::uint8_t>& rgba, int wi
     return bytes;
 }
 
+// Keeps the `rows` rows of `image` from `first` on, cut out of the whole decoded picture: what a band
+// decode must give.
+void keepRows(Image& image, int first, int rows) {
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
+    image.rgba.erase(image.rgba.begin() + static_cast<std::ptrdiff_t>((first + rows) * rowBytes), image.rgba.end());
+    image.rgba.erase(image.rgba.begin(), image.rgba.begin() + static_cast<std::ptrdiff_t>(first * rowBytes));
+    image.height = rows;
+}
+
 std::vector<std::uint8_t> losslessWebp(const std::vector<std::uint8_t>& rgba, int width, int height) {
     return webpFile(rgba, width, height, true);
 }
@@ -163,7 +172,7 @@ TEST(ImageDecoderTest, ABandOfMiddleRowsIsTheSameAsThoseRowsOfTheWholePicture) {
         const int rows = std::min(kRows, whole->height - 1);
         std::optional<Image> band = decodeImage(c.file, Alpha::PREMULTIPLIED, rows);
         ASSERT_TRUE(band);
-        keepCentredRows(*whole, rows);
+        keepRows(*whole, centredBandTop(whole->height, rows), rows);
         ASSERT_EQ(band->height, rows);
         ASSERT_EQ(band->rgba.size(), whole->rgba.size());
         // A lossy band's first row has its colour filled in without the row above it, so it may differ.

@@ -170,16 +170,6 @@ std::optional<Image> decodeImage(const std::uint8_t* data, std::size_t size, Alp
 
 int centredBandTop(int height, int rows) { return rows > 0 && rows < height ? (height - rows) / 2 / 2 * 2 : 0; }
 
-void keepCentredRows(Image& image, int rows) {
-    if (rows <= 0 || rows >= image.height) return;
-    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
-    const std::size_t first = static_cast<std::size_t>(centredBandTop(image.height, rows));
-    std::vector<std::uint8_t> kept(image.rgba.begin() + static_cast<std::ptrdiff_t>(first * rowBytes),
-                                   image.rgba.begin() + static_cast<std::ptrdiff_t>((first + rows) * rowBytes));
-    image.rgba.swap(kept);
-    image.height = rows;
-}
-
 bool finishDecodedPixels(std::uint8_t* rgba, std::size_t pixelCount, Alpha alpha) {
     if (alpha == Alpha::PREMULTIPLIED) return premultiplyAlpha(rgba, pixelCount);
     bool isOpaque = true;

@@ -80,18 +80,6 @@ std::vector<std::uint16_t> packSixteenBits(const std::uint8_t* rgba, int width, 
     return packed;
 }
 
-void packImage(Image& image, PixelLayout layout) {
-    if (layout == PixelLayout::RGBA8888 || image.layout != PixelLayout::RGBA8888 || !image.isPremultiplied) return;
-    const std::vector<std::uint16_t> texels = packSixteenBits(image.rgba.data(), image.width, image.height, layout);
-    if (texels.empty()) return;
-    // The 8-bit pixels go before the packed ones are copied in, so both are never held at once
-    // beside a third copy.
-    std::vector<std::uint8_t>().swap(image.rgba);
-    image.rgba.resize(texels.size() * 2);
-    std::memcpy(image.rgba.data(), texels.data(), image.rgba.size());
-    image.layout = layout;
-}
-
 Texture2D* Texture2D::createWithRGBA(const std::uint8_t* rgba, int w, int h, bool premultiplied) {
     auto* texture = new (std::nothrow) Texture2D();
     if (texture && texture->initWithRGBA(rgba, w, h, premultiplied)) {
@@ -109,7 +97,7 @@ Texture2D* Texture2D::createWithImage(const Image& image) {
 }
 
 Texture2D* Texture2D::createWithImage(Image&& image) {
-    const std::size_t bytesPerPixel = image.layout == PixelLayout::RGBA8888 ? 4 : 2;
+    const auto bytesPerPixel = static_cast<std::size_t>(bytesPerTexel(image.layout));
     if (image.layout != PixelLayout::RGBA8888 && !image.isPremultiplied) return nullptr;
     if (image.rgba.empty() || image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * bytesPerPixel ||
         !isAcceptedSize(image.width, image.height))

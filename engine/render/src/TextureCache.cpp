@@ -75,8 +75,8 @@ Texture2D* TextureCache::adopt(const std::string& key, std::shared_ptr<Image> im
     Texture2D* texture = image ? Texture2D::createWithImage(std::move(*image)) : nullptr;
     if (!texture) return nullptr;
     texture->setSourceFile(key);
+    // Its storage format is the layout it was decoded in, the rule's.
     texture->setSourceRows(rule.centredRows);
-    texture->setStorageFormat(rule.format);
     textures[key] = texture;
     // Up to the GPU now, while nothing else is being drawn, rather than all at the first frame
     // that shows it; the copy in memory goes with the upload.

@@ -26,7 +26,7 @@ enum class PixelLayout {
     GREY_ALPHA88,
 };
 
-/// A decoded picture: RGBA bytes, top row first (or 16-bit pixels once packed, see packImage).
+/// A decoded picture: RGBA bytes, top row first (or 16-bit texels when decoded packed).
 struct Image {
     int width = 0;
     int height = 0;
@@ -49,7 +49,7 @@ public:
     /// (a side over Texture2D::kMaxSide). With Alpha::PREMULTIPLIED each row is premultiplied as
     /// soon as it is decoded, while it is still in the cache, rather than in a pass of its own.
     /// With `keptRows` (more than 0), only the band of that many rows across the middle is kept,
-    /// as keepCentredRows cuts it, and the rest is never held in memory.
+    /// from centredBandTop on, and the rest is never held in memory.
     std::optional<Image> decode(const std::uint8_t* data, std::size_t size, Alpha alpha = Alpha::STRAIGHT, int keptRows = 0) const;
     /// The rows from `top` on, `rows` of them (clipped to the picture; all of them when `rows` is
     /// 0), decoded as decode does. A lossy picture's first row but for the picture's own first
@@ -73,8 +73,8 @@ protected:
 /// Decodes bytes of any known format, picked by their first bytes; nothing when no decoder
 /// recognises them or the file is damaged. Safe from any thread.
 /// With `keptRows`, only that band across the middle is kept (see ImageDecoder::decode); with a
-/// 16-bit `layout` (premultiplied pixels only), the picture comes packed (see packImage), decoded
-/// a strip at a time so that its 8-bit pixels are never held whole.
+/// 16-bit `layout` (premultiplied pixels only), the picture comes packed in 16-bit texels (see
+/// packSixteenBits), decoded a strip at a time so that its 8-bit pixels are never held whole.
 std::optional<Image> decodeImage(const std::uint8_t* data, std::size_t size, Alpha alpha = Alpha::STRAIGHT, int keptRows = 0,
                                  PixelLayout layout = PixelLayout::RGBA8888);
 inline std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes, Alpha alpha = Alpha::STRAIGHT, int keptRows = 0,
@@ -82,16 +82,10 @@ inline std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes, 
     return decodeImage(bytes.data(), bytes.size(), alpha, keptRows, layout);
 }
 
-/// Keeps only the `rows` rows of the middle of `image` (all of them when it has no more), for
-/// pictures of which a screen shows only a band: a background taller than the screen. The band
-/// starts on an even row (where a WebP decoder can start it).
-void keepCentredRows(Image& image, int rows);
-/// The first row of that band in a picture `height` rows high.
+/// The first row of the band of `rows` rows across the middle of a picture `height` rows high
+/// (0 when the picture has no more rows), for pictures of which a screen shows only a band: a
+/// background taller than the screen. An even row, where a WebP decoder can start the band.
 int centredBandTop(int height, int rows);
-
-/// Packs a premultiplied picture into 16-bit pixels of `layout` in place (see packSixteenBits),
-/// giving back the memory it no longer needs; nothing happens for RGBA8888 or a packed picture.
-void packImage(Image& image, PixelLayout layout);
 
 /// Readies freshly decoded rows of `pixelCount` straight-alpha pixels as `alpha` asks (premultiplied
 /// in place, or left alone); false when any of them is not fully opaque. Decoders call it row by row.
