@@ -13,6 +13,12 @@
 #include "eng/TextureCache.h"
 #include "eng/UserDefault.h"
 
+namespace {
+// The board's width fills the screen's; the height follows the screen's shape.
+constexpr eng::ResolutionPolicy kResolutionPolicy = eng::ResolutionPolicy::FIXED_WIDTH;
+constexpr eng::Size kDesignSize(kDesignWidth, kDesignHeight);
+}  // namespace
+
 GameApplication::~GameApplication() { eng::AudioEngine::end(); }
 
 eng::GLContextAttributes GameApplication::getGLContextAttributes() const {
@@ -32,7 +38,7 @@ void GameApplication::applicationWillOpenWindow(const eng::Size& frameSize) {
     eng::FileUtils::getInstance().setResolutionFolder(kResolutionFolder);
     // The pictures are decoded as they will be kept (the wood only as tall as this frame shows
     // it), so that none is decoded whole only to be cut or packed afterwards.
-    SplashScene::setPictureRules(frameSize, kContentScaleFactor);
+    SplashScene::setPictureRules(eng::Director::visibleSizeFor(frameSize, kDesignSize, kResolutionPolicy), kContentScaleFactor);
     eng::TextureCache::getInstance()->prefetch({std::begin(SplashScene::kTextures), std::end(SplashScene::kTextures)});
 }
 
@@ -50,7 +56,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     files.removeStaleTemporariesIn(files.getWritablePath() + board::ReplayRecorder::kFolder);
     eng::FileUtils::getInstance().setResolutionFolder(kResolutionFolder);
     director->setContentScaleFactor(kContentScaleFactor);
-    director->setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::FIXED_WIDTH);
+    director->setDesignResolutionSize(kDesignSize.width, kDesignSize.height, kResolutionPolicy);
     eng::Scene* scene = firstScene ? firstScene() : SplashScene::createScene();
     if (!scene) return false;
     director->runWithScene(scene);

@@ -7,7 +7,6 @@
 #include "app/Screens.h"
 #include "board/GameScene.h"
 #include "board/SavedGameFile.h"
-#include "core/GameConstants.h"
 #include "core/RGame.h"
 #include "core/StoredKeys.h"
 #include "core/ThemeSelector.h"
@@ -138,16 +137,12 @@ void SplashScene::registerSpriteSheets() {
 }
 
 void SplashScene::setPictureRules() {
-    setPictureRules(eng::Director::getInstance()->getFrameSize(), eng::Texture2D::getContentScaleFactor());
+    setPictureRules(eng::Director::getInstance()->getVisibleSize(), eng::Texture2D::getContentScaleFactor());
 }
 
-void SplashScene::setPictureRules(const eng::Size& frameSize, float contentScale) {
+void SplashScene::setPictureRules(const eng::Size& visibleSize, float contentScale) {
     eng::TextureCache* textures = eng::TextureCache::getInstance();
-    if (frameSize.width <= 0 || frameSize.height <= 0) return;
-    // The board's width fills the frame's (see GameApplication's resolution policy), so the
-    // screen is this many design units tall.
-    const float visibleHeight = frameSize.height * kDesignWidth / frameSize.width;
-    const float shownRows = visibleHeight * contentScale;
+    const float shownRows = visibleSize.height * contentScale;
     // A row more on each side, for the rounding of the sprite's corners to pixels.
     const int woodRows = static_cast<int>(std::ceil(shownRows)) + kWoodSpareRows;
     textures->setPictureRule(kWoodPicture, {woodRows, eng::Texture2D::StorageFormat::RGB565});

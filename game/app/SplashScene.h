@@ -41,9 +41,9 @@ public:
     /// How the large pictures are kept once loaded: the wood background only as tall as the
     /// screen shows it (it is centred and covers the screen), it and the grid in 16 bits a texel.
     static void setPictureRules();
-    /// The same for a frame of `frameSize` pixels and textures of `contentScale` pixels a design
-    /// unit, before the director has its frame (pictures decoded while the window opens).
-    static void setPictureRules(const eng::Size& frameSize, float contentScale);
+    /// The same for a screen of `visibleSize` design units and textures of `contentScale` pixels a
+    /// design unit, before the director has its frame (pictures decoded while the window opens).
+    static void setPictureRules(const eng::Size& visibleSize, float contentScale);
     /// Stores the theme property of the game object's theme as the selected one.
     static void selectTheme();
 

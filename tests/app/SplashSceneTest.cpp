@@ -224,7 +224,9 @@ TEST_F(SplashTest, TheWoodIsCutForTheFrameAlreadyBeforeTheWindowOpens) {
     const Case cases[] = {{{1080, 1728}, 1730}, {{640, 1000}, 1690}, {{700, 1300}, 2008}, {{1242, 2688}, 2340}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.frame.width)) + "x" + std::to_string(static_cast<int>(c.frame.height)));
-        SplashScene::setPictureRules(c.frame, GameApplication::kContentScaleFactor);
+        SplashScene::setPictureRules(eng::Director::visibleSizeFor(c.frame, eng::Size(kDesignWidth, kDesignHeight),
+                                                                   eng::ResolutionPolicy::FIXED_WIDTH),
+                                     GameApplication::kContentScaleFactor);
         eng::Texture2D* early = textures->addImage("wood.webp");
         ASSERT_NE(early, nullptr);
         const int earlyRows = early->getPixelsHigh();

@@ -89,21 +89,28 @@ void Director::setFrameSize(const Size& pixels) {
     setDesignResolutionSize(designSize.width, designSize.height, policy);
 }
 
+namespace {
+// Pixels per design unit: the kept side of the design fills the frame's.
+float scaleOf(const Size& frame, const Size& design, ResolutionPolicy policy) {
+    return policy == ResolutionPolicy::FIXED_WIDTH ? frame.width / design.width : frame.height / design.height;
+}
+bool isFittable(const Size& frame, const Size& design) {
+    return frame.width > 0 && frame.height > 0 && design.width > 0 && design.height > 0;
+}
+}  // namespace
+
+Size Director::visibleSizeFor(const Size& frame, const Size& design, ResolutionPolicy policy) {
+    if (!isFittable(frame, design)) return design;
+    const float scale = scaleOf(frame, design, policy);
+    return policy == ResolutionPolicy::FIXED_WIDTH ? Size(design.width, frame.height / scale)
+                                                   : Size(frame.width / scale, design.height);
+}
+
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy resolutionPolicy) {
     designSize = Size(width, height);
     policy = resolutionPolicy;
-    if (frameSize.width <= 0 || frameSize.height <= 0 || width <= 0 || height <= 0) {
-        winSize = designSize;
-        frameScale = 1;
-        return;
-    }
-    if (policy == ResolutionPolicy::FIXED_WIDTH) {
-        frameScale = frameSize.width / width;
-        winSize = Size(width, frameSize.height / frameScale);
-    } else {
-        frameScale = frameSize.height / height;
-        winSize = Size(frameSize.width / frameScale, height);
-    }
+    frameScale = isFittable(frameSize, designSize) ? scaleOf(frameSize, designSize, policy) : 1;
+    winSize = visibleSizeFor(frameSize, designSize, policy);
 }
 
 Vec2 Director::frameToDesign(const Vec2& pixel) const {

@@ -45,6 +45,10 @@ public:
     const Size& getFrameSize() const { return frameSize; }
     /// Fits the design resolution into the frame.
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    /// The visible size in design units that a frame of `frame` pixels gives the design size
+    /// `design` under `policy` (the design size itself while either is empty): what the director
+    /// shows once it has that frame, for work that starts before it does.
+    static Size visibleSizeFor(const Size& frame, const Size& design, ResolutionPolicy policy);
     /// The design size after the policy (the visible size under the fixed-width policy).
     const Size& getWinSize() const { return winSize; }
     Size getVisibleSize() const { return winSize; }
