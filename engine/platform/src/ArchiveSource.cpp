@@ -68,6 +68,9 @@ int ZCALLBACK closeStream(voidpf, voidpf) { return 0; }
 
 int ZCALLBACK streamError(voidpf, voidpf opaque) { return static_cast<ArchiveStream*>(opaque)->hasFailed ? 1 : 0; }
 
+// The longest name an entry of a zip archive can have.
+constexpr std::size_t kLongestEntryName = 0xFFFF;
+
 std::string asFolder(std::string path) {
     if (!path.empty() && path.back() != '/') path += '/';
     return path;
@@ -129,14 +132,13 @@ std::shared_ptr<ArchiveSource> ArchiveSource::open(const std::string& path, cons
     source->archive = opened;
     const std::string inside = asFolder(folder);
     source->root = path + "!/" + inside;
-    std::vector<char> name;
+    // A zip archive keeps a name's length in 16 bits: one buffer holds any of them.
+    std::vector<char> name(kLongestEntryName + 1);
     for (int status = unzGoToFirstFile(opened); status == UNZ_OK; status = unzGoToNextFile(opened)) {
         unz_file_info64 entry{};
-        if (unzGetCurrentFileInfo64(opened, &entry, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) continue;
-        name.assign(entry.size_filename + 1, '\0');
         unz64_file_pos position{};
         if (unzGetCurrentFileInfo64(opened, &entry, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr, 0) != UNZ_OK ||
-            unzGetFilePos64(opened, &position) != UNZ_OK)
+            entry.size_filename > kLongestEntryName || unzGetFilePos64(opened, &position) != UNZ_OK)
             continue;
         std::string relative(name.data(), entry.size_filename);
         if (relative.compare(0, inside.size(), inside) != 0) continue;
