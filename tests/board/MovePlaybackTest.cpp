@@ -27,6 +27,15 @@ protected:
     }
     void TearDown() override { eng::SpriteFrameCache::getInstance()->removeSpriteFrames(); }
 
+    /// A chain of two merges from cell 14: three ones make a two there, which makes a three with
+    /// the twos on 20 and 26.
+    void putTwoMergeChain() {
+        put(14, DICE_LEVEL_ONE);
+        put(15, DICE_LEVEL_ONE);
+        put(16, DICE_LEVEL_ONE);
+        put(20, DICE_LEVEL_TWO);
+        put(26, DICE_LEVEL_TWO);
+    }
     /// Puts a die record on `cellIndex`; the merge's own die (on `target`) is a real die node.
     void put(int cellIndex, DICE_LEVEL level, DICE_TYPE type = DICE_TYPE_COLORED) {
         ASSERT_TRUE(board::placeDiceOnCell(cells, cellIndex, type, level));
@@ -90,12 +99,7 @@ protected:
 };
 
 TEST_F(MovePlaybackTest, AChainPlaysMergeAfterMergeAndEndsOnTheDecidedGrid) {
-    // Three ones make a two on 14, which makes a three with the twos on 20 and 26.
-    put(14, DICE_LEVEL_ONE);
-    put(15, DICE_LEVEL_ONE);
-    put(16, DICE_LEVEL_ONE);
-    put(20, DICE_LEVEL_TWO);
-    put(26, DICE_LEVEL_TWO);
+    putTwoMergeChain();
     startAt(14);
     ASSERT_EQ(outcome.merges.size(), 2u);
     EXPECT_TRUE(playback.isPlaying());
@@ -116,11 +120,7 @@ TEST_F(MovePlaybackTest, AChainPlaysMergeAfterMergeAndEndsOnTheDecidedGrid) {
 }
 
 TEST_F(MovePlaybackTest, FinishingAtOnceStandsTheDiceAsDecidedAndStopsTheChain) {
-    put(14, DICE_LEVEL_ONE);
-    put(15, DICE_LEVEL_ONE);
-    put(16, DICE_LEVEL_ONE);
-    put(20, DICE_LEVEL_TWO);
-    put(26, DICE_LEVEL_TWO);
+    putTwoMergeChain();
     startAt(14);
     stage.advance(0.05);
 
