@@ -70,6 +70,19 @@ std::string defaultWritablePath() {
     return asFolder(home) + ".local/share/" + kAppFolderName;
 }
 
+// Reads the file `name` of `archive` whole; a failed read gives the archive's own words in `problem`.
+template <class Buffer>
+FileStatus readArchived(const ArchiveSource& archive, const std::string& name, std::size_t limit, Buffer& out,
+                        std::string& problem) {
+    switch (archive.read(name, limit, out, problem)) {
+        case ArchiveSource::Read::OK: return {};
+        case ArchiveSource::Read::MISSING: return FileStatus{FileProblem::MISSING, 0};
+        case ArchiveSource::Read::TOO_LARGE: return FileStatus{FileProblem::TOO_LARGE, 0};
+        case ArchiveSource::Read::FAILED: break;
+    }
+    return FileStatus{FileProblem::FAILED, EIO};
+}
+
 // Reads the resource at the full path `path` whole, from its archive or as a file (through the one
 // open). A file of an archive that cannot be read (damaged, too large) is said on the terminal.
 template <class Buffer>
@@ -78,16 +91,11 @@ FileStatus readResource(const FileUtils& files, const std::string& path, std::si
     const auto archive = files.archiveOf(path, name);
     if (!archive) return readRegularFile(path, limit, out);
     std::string problem;
-    switch (archive->read(name, limit, out, problem)) {
-        case ArchiveSource::Read::OK: return {};
-        case ArchiveSource::Read::MISSING: return FileStatus{FileProblem::MISSING, 0};
-        case ArchiveSource::Read::TOO_LARGE:
-            std::fprintf(stderr, "files: \"%s\" is too large to read\n", path.c_str());
-            return FileStatus{FileProblem::TOO_LARGE, 0};
-        case ArchiveSource::Read::FAILED: break;
-    }
-    std::fprintf(stderr, "files: cannot read \"%s\": %s\n", path.c_str(), problem.c_str());
-    return FileStatus{FileProblem::FAILED, 0};
+    const FileStatus status = readArchived(*archive, name, limit, out, problem);
+    if (status.problem == FileProblem::TOO_LARGE) std::fprintf(stderr, "files: \"%s\" is too large to read\n", path.c_str());
+    if (status.problem == FileProblem::FAILED)
+        std::fprintf(stderr, "files: cannot read \"%s\": %s\n", path.c_str(), problem.c_str());
+    return status;
 }
 
 // Reads the property list `name` through `parser`; absent files give nothing, damaged ones are
@@ -301,13 +309,7 @@ FileStatus FileUtils::readFile(const std::string& name, std::size_t limit, std::
     if (!archive) return readRegularFile(path, limit, text);
     // The caller says what went wrong, once.
     std::string problem;
-    switch (archive->read(inside, limit, text, problem)) {
-        case ArchiveSource::Read::OK: return {};
-        case ArchiveSource::Read::MISSING: return FileStatus{FileProblem::MISSING, 0};
-        case ArchiveSource::Read::TOO_LARGE: return FileStatus{FileProblem::TOO_LARGE, 0};
-        case ArchiveSource::Read::FAILED: break;
-    }
-    return FileStatus{FileProblem::FAILED, EIO};
+    return readArchived(*archive, inside, limit, text, problem);
 }
 
 std::string FileUtils::getWritablePath() const {
