@@ -68,8 +68,8 @@ private:
         if (size.width <= 0 || size.height <= 0) return true;
         const Rect box = child.getBoundingBox();
         const float margin = box.size.height;
-        return box.getMaxY() + margin >= shownArea.getMinY() && box.getMinY() - margin <= shownArea.getMaxY() &&
-               box.getMaxX() >= shownArea.getMinX() && box.getMinX() <= shownArea.getMaxX();
+        const Rect grown(box.getMinX(), box.getMinY() - margin, box.size.width, box.size.height + 2 * margin);
+        return grown.intersectsRect(shownArea);
     }
 };
 

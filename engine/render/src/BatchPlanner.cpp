@@ -12,12 +12,6 @@ bool meet(const Rect& a, const Rect& b) {
     return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() && b.getMinY() < a.getMaxY();
 }
 
-Rect unite(const Rect& a, const Rect& b) {
-    const float left = std::min(a.getMinX(), b.getMinX()), bottom = std::min(a.getMinY(), b.getMinY());
-    const float right = std::max(a.getMaxX(), b.getMaxX()), top = std::max(a.getMaxY(), b.getMaxY());
-    return Rect(left, bottom, right - left, top - bottom);
-}
-
 template <typename Each>
 Rect boxOf(std::size_t count, Each&& point) {
     float left = std::numeric_limits<float>::max(), bottom = left;
@@ -42,13 +36,14 @@ void BatchPlanner::Planned::cover(const Rect& area) {
     if (areas.size() < kAreasPerBatch)
         areas.push_back(area);
     else
-        areas.back() = unite(areas.back(), area);
+        areas.back() = areas.back().unionWithRect(area);
 }
 
 std::size_t BatchPlanner::place(const Texture2D* texture, BlendFunc blend, bool isIndexed, std::size_t vertexCount,
                                 const Rect& area, bool mayReorder, std::size_t maxVertices) {
+    // Triangles share their batch's index buffer as well, so they join only a batch of their own kind.
     auto fits = [&](const Planned& batch) {
-        return batch.texture == texture && batch.blend == blend && batch.isIndexed == isIndexed && !isIndexed &&
+        return batch.texture == texture && batch.blend == blend && batch.isIndexed == isIndexed &&
                batch.vertexCount + vertexCount <= maxVertices;
     };
     auto join = [&](std::size_t index) {
@@ -57,11 +52,8 @@ std::size_t BatchPlanner::place(const Texture2D* texture, BlendFunc blend, bool 
         return index;
     };
     if (!batches.empty()) {
-        Planned& last = batches.back();
-        // Triangles share their batch's index buffer as well, so they join only a batch of their own kind.
-        if (last.texture == texture && last.blend == blend && last.isIndexed == isIndexed &&
-            last.vertexCount + vertexCount <= maxVertices)
-            return join(batches.size() - 1);
+        if (fits(batches.back())) return join(batches.size() - 1);
+        // Only quads move back to an earlier batch.
         if (mayReorder && !isIndexed) {
             const std::size_t stop = batches.size() > kLookBack ? batches.size() - kLookBack : 0;
             for (std::size_t i = batches.size() - 1; i-- > stop;) {
